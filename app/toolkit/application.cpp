@@ -1,0 +1,186 @@
+#include "toolkit/application.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include "platform/exec.h"
+#include "toolkit/platform_views.h"
+#include "toolkit/window.h"
+
+namespace mui {
+
+namespace {
+
+Application *current = nullptr;
+bool failNextCreate = false;
+
+// Ctrl-C: raise the break signal and wake the event dispatcher through a
+// pipe; both are safe inside a signal handler.
+int breakPipe[2] = {-1, -1};
+struct sigaction previousSigint;
+
+void onSigint(int) {
+    Signal(SIGBREAKF_CTRL_C);
+    if (breakPipe[1] >= 0) {
+        char c = 'c';
+        [[maybe_unused]] ssize_t n = write(breakPipe[1], &c, 1);
+    }
+}
+
+bool isInputEvent(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Drop:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// Eats input meant for a sleeping window, or for every window but the
+// consoles while input is blocked. Painting goes on.
+class Application::InputFilter : public QObject {
+public:
+    explicit InputFilter(Application *app) : app_(app) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (!isInputEvent(event->type()) || !watched->isWidgetType()) return false;
+        QWidget *top = static_cast<QWidget *>(watched)->window();
+        if (!top) return false;
+        if (top->property(kConsoleProperty).toBool()) return false;
+        if (app_->inputBlocked_) return true;
+        return top->property(kSleepProperty).toBool();
+    }
+
+private:
+    Application *app_;
+};
+
+std::unique_ptr<Application> Application::create(const Description &desc) {
+    if (failNextCreate) return nullptr;
+    return std::unique_ptr<Application>(new Application(desc));
+}
+
+Application *Application::instance() { return current; }
+
+Application::Application(const Description &desc) : desc_(desc) {
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "kestrix";
+        static char *argv[] = {name, nullptr};
+        ownApp_ = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setApplicationName(QString::fromStdString(desc.base));
+    QApplication::setApplicationDisplayName(QString::fromStdString(desc.title));
+    QApplication::setApplicationVersion(QString::fromStdString(desc.version));
+    if (desc.icon && desc.icon->do_Image) {
+        QImage image = QImage::fromData(desc.icon->do_Image, static_cast<int>(desc.icon->do_ImageSize));
+        if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    }
+    filter_ = std::make_unique<InputFilter>(this);
+    qApp->installEventFilter(filter_.get());
+    installBreakPipe();
+    current = this;
+    registerPlatformViews();
+}
+
+Application::~Application() {
+    unregisterPlatformViews();
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) (*it)->set(Attr::Open, false);
+    windows_.clear();
+    // Windows (children) go before the Qt application.
+    disposeChildren();
+    if (qApp) qApp->removeEventFilter(filter_.get());
+    breakNotifier_.reset();
+    if (breakPipe[0] >= 0) {
+        sigaction(SIGINT, &previousSigint, nullptr);
+        close(breakPipe[0]);
+        close(breakPipe[1]);
+        breakPipe[0] = breakPipe[1] = -1;
+    }
+    if (current == this) current = nullptr;
+    ownApp_.reset();
+}
+
+void Application::installBreakPipe() {
+    if (breakPipe[0] >= 0 || pipe2(breakPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    breakNotifier_ = std::make_unique<QSocketNotifier>(breakPipe[0], QSocketNotifier::Read);
+    QObject::connect(breakNotifier_.get(), &QSocketNotifier::activated, [] {
+        char buf[64];
+        while (read(breakPipe[0], buf, sizeof buf) > 0) {
+        }
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSigint;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, &previousSigint);
+}
+
+Window *Application::addWindow(std::unique_ptr<Window> window) {
+    Window *w = window.get();
+    windows_.push_back(w);
+    adopt(std::move(window));
+    return w;
+}
+
+void Application::returnId(long id) { ids_.push_back(id); }
+
+long Application::newInput(uint32_t *signals) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    long id = 0;
+    if (!ids_.empty()) {
+        id = ids_.front();
+        ids_.pop_front();
+    }
+    if (signals) *signals = ids_.empty() ? InputSignal : 0;
+    return id;
+}
+
+uint32_t Application::wait(uint32_t signals) {
+    if (ids_.empty() && !(SetSignal(0, 0) & SIGBREAKF_CTRL_C) && (signals & InputSignal))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return SetSignal(0, 0) & SIGBREAKF_CTRL_C;
+}
+
+void Application::processBufferedInput() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
+
+void Application::aboutToolkit() { QMessageBox::aboutQt(nullptr); }
+
+namespace testing {
+void failApplicationCreate(bool fail) { failNextCreate = fail; }
+}  // namespace testing
+
+}  // namespace mui

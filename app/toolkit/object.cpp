@@ -1,0 +1,113 @@
+#include "toolkit/object.h"
+
+#include <QWidget>
+#include <cstdlib>
+
+#include "toolkit/application.h"
+
+namespace mui {
+
+long Value::number() const {
+    if (auto *n = std::get_if<long>(&v_)) return *n;
+    return std::strtol(std::get<std::string>(v_).c_str(), nullptr, 10);
+}
+
+const std::string &Value::text() const {
+    static const std::string empty;
+    if (auto *s = std::get_if<std::string>(&v_)) return *s;
+    return empty;
+}
+
+Object::Object() = default;
+Object::~Object() = default;
+
+void Object::set(Attr attr, const Value &value) { store(attr, value, true); }
+
+void Object::setQuiet(Attr attr, const Value &value) { store(attr, value, false); }
+
+void Object::userChanged(Attr attr, const Value &value) {
+    auto it = values_.find(attr);
+    bool changed = it == values_.end() || !(it->second == value);
+    if (!changed && !firesEveryTime(attr)) return;
+    values_[attr] = value;
+    for (size_t i = 0; i < notifications_.size(); ++i) {
+        // by index and by copy: an action may install further notifications
+        Notification n = notifications_[i];
+        if (n.attr == attr && (n.every || n.trigger == value)) n.action(value);
+    }
+}
+
+void Object::store(Attr attr, const Value &value, bool fire) {
+    auto it = values_.find(attr);
+    bool changed = it == values_.end() || !(it->second == value);
+    if (!changed && !firesEveryTime(attr)) return;
+    if (changed) apply(attr, value);
+    if (fire) {
+        userChanged(attr, value);
+    } else {
+        values_[attr] = value;
+    }
+}
+
+Value Object::get(Attr attr) const {
+    auto it = values_.find(attr);
+    if (it != values_.end()) return it->second;
+    return attr == Attr::ShowMe ? Value(1L) : Value();  // objects start shown
+}
+
+void Object::notify(Attr attr, Action action) { notifications_.push_back({attr, true, Value(), std::move(action)}); }
+
+void Object::notify(Attr attr, const Value &trigger, Action action) {
+    notifications_.push_back({attr, false, trigger, std::move(action)});
+}
+
+void Object::notifySet(Attr attr, const Value &trigger, Object *target, Attr targetAttr, const Value &v) {
+    notify(attr, trigger, [target, targetAttr, v](const Value &) { target->set(targetAttr, v); });
+}
+
+void Object::notifySetToNew(Attr attr, Object *target, Attr targetAttr) {
+    notify(attr, [target, targetAttr](const Value &nv) { target->set(targetAttr, nv); });
+}
+
+void Object::notifySetToNotNew(Attr attr, Object *target, Attr targetAttr) {
+    notify(attr, [target, targetAttr](const Value &nv) { target->set(targetAttr, nv.number() == 0); });
+}
+
+void Object::notifyReturnId(Attr attr, const Value &trigger, Application *app, long id) {
+    notify(attr, trigger, [app, id](const Value &) { app->returnId(id); });
+}
+
+void Object::notifyReturnIdEvery(Attr attr, Application *app, long id) {
+    notify(attr, [app, id](const Value &) { app->returnId(id); });
+}
+
+void Object::notifyHook(Attr attr, Object *target, Hook *hook) {
+    notify(attr, [target, hook](const Value &nv) { CallHookPkt(hook, target, const_cast<Value *>(&nv)); });
+}
+
+void Object::adopt(std::unique_ptr<Object> child) { children_.push_back(std::move(child)); }
+
+void Object::disposeChildren() {
+    while (!children_.empty()) children_.pop_back();
+}
+
+void Object::apply(Attr attr, const Value &value) {
+    QWidget *w = widget();
+    if (!w) return;
+    switch (attr) {
+    case Attr::Disabled:
+        w->setEnabled(value.number() == 0);
+        break;
+    case Attr::ShowMe:
+        w->setVisible(value.number() != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Object::firesEveryTime(Attr attr) const {
+    return attr == Attr::CloseRequest || attr == Attr::AppMessage || attr == Attr::Trigger;
+}
+
+}  // namespace mui

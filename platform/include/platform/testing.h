@@ -1,0 +1,23 @@
+// What tests may change in the platform. Only the C++ API reaches these:
+// no environment variable or argument does.
+#ifndef PLATFORM_TESTING_H
+#define PLATFORM_TESTING_H
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform::testing {
+
+// Makes OpenLibrary of this built-in library fail (or work again).
+void failLibraryOpen(std::string_view name, bool fail);
+// Every library open and close, as ("open"|"close"|"expunge", name).
+void setLibraryTrace(std::function<void(std::string_view event, std::string_view name)> trace);
+// Moves the program directory (and so PROGDIR: and LIBS:); empty restores it.
+void setProgramDir(const std::string &dir);
+// Restores every change above.
+void reset();
+
+}  // namespace platform::testing
+
+#endif
