@@ -152,7 +152,7 @@ Window *Application::addWindow(std::unique_ptr<Window> window) {
 
 void Application::returnId(long id) { ids_.push_back(id); }
 
-long Application::newInput(uint32_t *signals) {
+long Application::newInput(uint32_t *sigs) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     long id = 0;
@@ -160,12 +160,12 @@ long Application::newInput(uint32_t *signals) {
         id = ids_.front();
         ids_.pop_front();
     }
-    if (signals) *signals = ids_.empty() ? InputSignal : 0;
+    if (sigs) *sigs = ids_.empty() ? InputSignal : 0;
     return id;
 }
 
-uint32_t Application::wait(uint32_t signals) {
-    if (ids_.empty() && !(SetSignal(0, 0) & SIGBREAKF_CTRL_C) && (signals & InputSignal))
+uint32_t Application::wait(uint32_t sigs) {
+    if (ids_.empty() && !(SetSignal(0, 0) & SIGBREAKF_CTRL_C) && (sigs & InputSignal))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return SetSignal(0, 0) & SIGBREAKF_CTRL_C;
 }

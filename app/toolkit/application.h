@@ -40,12 +40,12 @@ public:
     // Queues an identifier for the event loop.
     void returnId(long id);
     // Handles what input is pending and returns the next identifier (0 if
-    // none). signals is what to wait for next: 0 while identifiers are still
+    // none). sigs is what to wait for next: 0 while identifiers are still
     // queued, so the loop comes straight back.
-    long newInput(uint32_t *signals);
+    long newInput(uint32_t *sigs);
     // Sleeps until an event comes (or returns at once when identifiers are
     // queued); returns the break signal if it was raised meanwhile.
-    uint32_t wait(uint32_t signals);
+    uint32_t wait(uint32_t sigs);
     // Handles pending input without handing out identifiers: the windows
     // repaint and the consoles update.
     void processBufferedInput();

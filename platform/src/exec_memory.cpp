@@ -10,15 +10,15 @@
 
 namespace {
 
-struct PoolBlock {
+// The caller's memory follows the header, 16-aligned.
+struct alignas(16) PoolBlock {
     PoolBlock *next;
     PoolBlock *prev;
     uint32_t size;
-    uint32_t pad;
-    // the caller's memory follows, 16-aligned
-    alignas(16) unsigned char data[];
 };
 static_assert(sizeof(PoolBlock) % 16 == 0);
+
+unsigned char *dataOf(PoolBlock *b) { return reinterpret_cast<unsigned char *>(b + 1); }
 
 struct Pool {
     PoolBlock head;  // sentinel of a circular list
@@ -28,7 +28,7 @@ struct Pool {
 };
 
 PoolBlock *blockOf(APTR memory) {
-    return reinterpret_cast<PoolBlock *>(static_cast<unsigned char *>(memory) - offsetof(PoolBlock, data));
+    return reinterpret_cast<PoolBlock *>(memory) - 1;
 }
 
 struct VecHeader {
@@ -95,7 +95,7 @@ APTR AllocPooled(APTR poolHandle, uint32_t size) {
     b->prev = &pool->head;
     pool->head.next->prev = b;
     pool->head.next = b;
-    return b->data;
+    return dataOf(b);
 }
 
 void FreePooled(APTR poolHandle, APTR memory, uint32_t) {

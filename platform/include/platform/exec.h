@@ -203,7 +203,7 @@ uint32_t SetSignal(uint32_t newSignals, uint32_t mask);
 /* Returns the signals of mask that are set and clears them. */
 uint32_t CheckSignal(uint32_t mask);
 /* Raises signals (as a Ctrl-C from the terminal raises SIGBREAKF_CTRL_C). */
-void Signal(uint32_t signals);
+void Signal(uint32_t sigs);
 /* Sleeps until one of the signals of mask is set; returns and clears them. */
 uint32_t Wait(uint32_t mask);
 

@@ -1,0 +1,38 @@
+// The program-wide values of the shell: flags, the program directory and the
+// names derived from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/exec.h"
+
+namespace kestrix {
+
+inline constexpr int32_t TRUE = -1;
+inline constexpr int32_t FALSE = 0;
+
+inline constexpr const char *kVersion = "Kestrix 1.7a (28.11.09)";
+inline constexpr const char *kPlatform = "MorphOS,PPC";
+inline constexpr const char *kEnvPrefs = "ENV:Kestrix.prefs";
+
+// Text capacities of the start-up buffers.
+inline constexpr size_t kProgPathSize = 512;
+inline constexpr size_t kProgNameSize = 500;
+inline constexpr size_t kShellNameSize = 128;
+inline constexpr size_t kPrefsNameSize = 512;
+inline constexpr size_t kGuideNameSize = 300;
+
+extern int32_t running;         // the event loop runs while TRUE
+extern Resident *find_MOS;      // the "MorphOS" resident module, or null
+extern int32_t con_Async;       // TRUE: commands start without waiting
+extern std::string current_Dir; // the program directory, ending with "/" or ":"
+extern std::string my_prefs;    // program directory + "Kestrix.prefs"
+extern std::string my_Guide;    // program directory + "Kestrix.guide"
+extern std::string win_Title;   // version - platform
+extern int32_t sel_Page;        // the active tab, 0 to 4
+
+// Back to the values before start-up (for a second run in one process).
+void resetGlobals();
+
+}  // namespace kestrix

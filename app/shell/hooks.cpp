@@ -1,0 +1,29 @@
+#include "shell/hooks.h"
+
+#include <iterator>
+
+namespace kestrix {
+
+void installhook(Hook *hook, HookEntry entry) {
+    hook->h_Succ = hook->h_Pred = nullptr;
+    hook->h_Entry = entry;
+    hook->h_SubEntry = nullptr;
+    hook->h_Data = nullptr;
+}
+
+namespace {
+struct HookRecord {
+    Hook *hook;
+    HookEntry entry;
+};
+// The pages, the file lists and the drop handler register theirs here as
+// they are built.
+const HookRecord hookTable[] = {{nullptr, nullptr}};
+}  // namespace
+
+void installHooks() {
+    for (const HookRecord &r : hookTable)
+        if (r.hook) installhook(r.hook, r.entry);
+}
+
+}  // namespace kestrix

@@ -1,0 +1,15 @@
+// The program's callbacks wrapped as hooks, so the toolkit can call them with
+// (hook, object, message).
+#pragma once
+
+#include "platform/utility.h"
+
+namespace kestrix {
+
+void installhook(Hook *hook, HookEntry entry);
+
+// Wraps every callback of the program; called once before the GUI is built.
+// Each subsystem adds its hooks to the table in hooks.cpp.
+void installHooks();
+
+}  // namespace kestrix

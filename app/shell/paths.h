@@ -1,0 +1,19 @@
+// The program's own file and directory.
+#pragma once
+
+#include <string>
+
+namespace kestrix {
+
+// Cuts path down to its directory part, keeping the last "/" or ":"; a path
+// ending in ":" and a path with neither give the empty text.
+std::string &getpath(std::string &path);
+
+// The full name of the program file (program directory joined with the name
+// it was started under); empty when the program has no home directory.
+std::string getprogname();
+
+// current_Dir, my_prefs and my_Guide from the program's own file.
+void findProgramDirectory();
+
+}  // namespace kestrix

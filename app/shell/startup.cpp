@@ -1,0 +1,88 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/exec.h"
+#include "settings/settings.h"
+#include "shell/event_loop.h"
+#include "shell/globals.h"
+#include "shell/gui.h"
+#include "shell/hooks.h"
+#include "shell/paths.h"
+#include "shell/program_icon.h"
+
+namespace kestrix {
+
+namespace {
+
+struct Libraries {
+    Library *muimaster = nullptr;
+    Library *utility = nullptr;
+    Library *icon = nullptr;
+    Library *asl = nullptr;
+};
+
+// The messages are the program's own, byte for byte: only the last ends its
+// line, and its é is Latin-1.
+const char *openLibraries(Libraries &libs) {
+    if (!(libs.muimaster = OpenLibrary("muimaster.library", 20))) return "Can't open muimaster.library";
+    if (!(libs.utility = OpenLibrary("utility.library", 0))) return "Failed to open utility.library !";
+    if (!(libs.icon = OpenLibrary("icon.library", 0))) return "Impossible d'ouvrir icon.library";
+    if (!(libs.asl = OpenLibrary("asl.library", 37))) return "Failed to open Asl.library 37+ !";
+    return nullptr;
+}
+
+void loadSettingsBehindSplash() {
+    BPTR envLock = Lock(kEnvPrefs, SHARED_LOCK);
+    const std::string file = envLock ? kEnvPrefs : my_prefs;
+    if (envLock) UnLock(envLock);
+    win_Splash->set(mui::Attr::Open, true);
+    app->processBufferedInput();
+    p_LoadPrefs(file);
+    win_Splash->set(mui::Attr::Open, false);
+}
+
+void cleanUp(Libraries &libs, DiskObject *icon) {
+    if (app) disposeApplication();
+    if (icon) FreeDiskObject(icon);
+    CloseLibrary(libs.muimaster);
+    CloseLibrary(libs.icon);
+    CloseLibrary(libs.utility);
+    CloseLibrary(libs.asl);
+}
+
+}  // namespace
+
+int runKestrix() {
+    resetGlobals();
+    running = TRUE;
+    Libraries libs;
+    DiskObject *icon = nullptr;
+    const char *failure = openLibraries(libs);
+    if (!failure) {
+        find_MOS = FindResident("MorphOS");
+        installHooks();
+        findProgramDirectory();
+        con_Async = TRUE;
+        win_Title = std::string(kVersion) + " - " + kPlatform;
+        icon = get_MyDiskObject();
+        if (!buildApplication(icon)) failure = "Impossible de cr\xE9" "er l'application.\n";
+    }
+    if (!failure) {
+        installShellNotifications();
+        loadSettingsBehindSplash();
+        win->set(mui::Attr::Open, true);
+        runEventLoop();
+    }
+    cleanUp(libs, icon);
+    if (failure) {
+        std::fwrite(failure, 1, std::strlen(failure), stdout);
+        std::fflush(stdout);
+        return 20;
+    }
+    return 0;
+}
+
+}  // namespace kestrix
