@@ -1,0 +1,79 @@
+// A private temporary directory and environment changes that undo
+// themselves, for the dos tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace dos_test {
+
+// ExpandPath as a string.
+inline std::string expand(const char *name) {
+    char *path = ExpandPath(name);
+    std::string result = path ? path : "<null>";
+    free(path);
+    return result;
+}
+
+class ScopedEnv {
+public:
+    // value nullopt unsets the variable while the object lives.
+    ScopedEnv(const char *name, std::optional<std::string> value) : name_(name) {
+        if (const char *old = getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrix-dos-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        // Resolved, so it compares equal to what locks report.
+        path_ = std::filesystem::canonical(path_).string();
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline void writeFile(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace dos_test
