@@ -1,0 +1,119 @@
+// WritePrefsFile. The file is written whole beside the target and then
+// renamed over it, so a failed or interrupted save leaves the old file.
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/dos.h"
+#include "prefs_file.h"
+
+namespace prefs {
+
+namespace {
+
+class ChunkWriter {
+public:
+    explicit ChunkWriter(IFFHandle *iff) : iff_(iff) {}
+
+    void bytes(const void *data, uint32_t n) {
+        if (n && WriteChunkBytes(iff_, data, static_cast<int32_t>(n)) != static_cast<int32_t>(n)) ok_ = false;
+    }
+    void u16(uint16_t v) {
+        const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+        bytes(b, 2);
+    }
+    void u32(uint32_t v) {
+        const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v)};
+        bytes(b, 4);
+    }
+    // Bytes with the zero pad an odd length needs.
+    void padded(const void *data, uint16_t n) {
+        bytes(data, n);
+        if (n & 1) bytes("", 1);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    IFFHandle *iff_;
+    bool ok_ = true;
+};
+
+void writeItem(ChunkWriter &out, Item *item) {
+    if (!isList(item)) {
+        out.u32(item->tag);
+        out.u16(item->size);
+        out.padded(itemBytes(item), item->size);
+        return;
+    }
+    Element *e = first<Element>(itemElements(item));
+    if (!e) return;  // an empty list has no record
+    out.u32(item->tag);
+    out.u16(PREFS_LIST_SIZE);
+    for (; e; e = next(e)) {
+        out.u16(e->length);
+        out.padded(elementBytes(e), e->length);
+    }
+    out.u16(0);
+}
+
+bool writeGroup(IFFHandle *iff, Group *g) {
+    if (!writableGroupId(g->id)) return true;  // skipped, not a failure
+    if (PushChunk(iff, 0, g->id, IFFSIZE_UNKNOWN)) return false;
+    ChunkWriter out(iff);
+    for (Item *item = first<Item>(&g->items); item; item = next(item)) writeItem(out, item);
+    out.u32(0);
+    return PopChunk(iff) == 0 && out.ok();
+}
+
+bool writeForm(IFFHandle *iff, PrefsHandle *handle) {
+    static const uint8_t header[6] = {1, 0, 0, 0, 0, 0};  // version 1, type 0, flags 0
+    if (PushChunk(iff, kIdPref, ID_FORM, IFFSIZE_UNKNOWN)) return false;
+    if (PushChunk(iff, 0, kIdPrhd, IFFSIZE_UNKNOWN)) return false;
+    if (WriteChunkBytes(iff, header, sizeof header) != sizeof header) return false;
+    if (PopChunk(iff)) return false;
+    for (Group *g = first<Group>(&handle->groups); g; g = next(g))
+        if (!writeGroup(iff, g)) return false;
+    return PopChunk(iff) == 0;  // writes out all that is buffered
+}
+
+// A name of its own for every save, in the target's directory: two savers of
+// one file never share a temporary file.
+std::string temporaryName(const char *fileName) {
+    static std::atomic<unsigned> counter{0};
+    return std::string(fileName) + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+bool writeFile(PrefsHandle *handle, const char *fileName) {
+    IFFHandle *iff = AllocIFF();
+    if (!iff) return false;
+    InitIFFasDOS(iff);
+    BPTR file = Open(fileName, MODE_NEWFILE);
+    if (!file) {
+        FreeIFF(iff);
+        return false;
+    }
+    iff->iff_Stream = file;
+    bool ok = OpenIFF(iff, IFFF_WRITE) == 0 && writeForm(iff, handle);
+    CloseIFF(iff);
+    ok = Close(file) != DOSFALSE && ok;
+    FreeIFF(iff);
+    return ok;
+}
+
+}  // namespace
+
+void writePrefsFile(Library *, PrefsHandle *handle, const char *fileName) {
+    if (!handle || !fileName || !*fileName) return;
+    ObtainSemaphore(&handle->lock);
+    std::string temp = temporaryName(fileName);
+    if (writeFile(handle, temp.c_str())) {
+        if (Rename(temp.c_str(), fileName) == DOSFALSE) DeleteFile(temp.c_str());
+    } else {
+        DeleteFile(temp.c_str());
+    }
+    ReleaseSemaphore(&handle->lock);
+}
+
+}  // namespace prefs

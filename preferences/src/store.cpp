@@ -1,0 +1,255 @@
+#include "store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/utility.h"
+#include "pool.h"
+
+namespace prefs {
+
+namespace {
+
+constexpr size_t kNameSize = sizeof(PrefsHandle::name);
+
+// Holds a handle lock for one operation. The lock is recursive for its owner,
+// so ReadPrefsFile can call the put operations while it holds it.
+class HandleLock {
+public:
+    HandleLock(PrefsHandle *handle, bool exclusive) : sem_(&handle->lock) {
+        if (exclusive) ObtainSemaphore(sem_);
+        else ObtainSemaphoreShared(sem_);
+    }
+    ~HandleLock() { ReleaseSemaphore(sem_); }
+    HandleLock(const HandleLock &) = delete;
+    HandleLock &operator=(const HandleLock &) = delete;
+
+private:
+    SignalSemaphore *sem_;
+};
+
+Group *findGroup(PrefsHandle *handle, uint32_t id) {
+    for (Group *g = first<Group>(&handle->groups); g; g = next(g))
+        if (g->id == id) return g;
+    return nullptr;
+}
+
+Item *findItem(Group *group, uint32_t tag) {
+    for (Item *it = first<Item>(&group->items); it; it = next(it))
+        if (it->tag == tag) return it;
+    return nullptr;
+}
+
+Item *findItem(PrefsHandle *handle, uint32_t id, uint32_t tag) {
+    if (id == 0 || tag == 0) return nullptr;
+    Group *g = findGroup(handle, id);
+    return g ? findItem(g, tag) : nullptr;
+}
+
+Element *elementAt(Item *item, uint32_t index) {
+    Element *e = first<Element>(itemElements(item));
+    while (e && index--) e = next(e);
+    return e;
+}
+
+Group *findOrAddGroup(PrefsBase *base, PrefsHandle *handle, uint32_t id) {
+    HandleLock nested(handle, true);  // a nested take: never blocks its owner
+    if (Group *g = findGroup(handle, id)) return g;
+    auto *g = static_cast<Group *>(allocBlock(base, sizeof(Group)));
+    if (!g) return nullptr;
+    g->id = id;
+    NewList(&g->items);
+    AddTail(&handle->groups, &g->node);
+    return g;
+}
+
+Item *newItem(PrefsBase *base, uint32_t tag, const void *bytes, uint16_t size) {
+    bool list = size == PREFS_LIST_SIZE;
+    size_t bytesEnd = offsetof(Item, size) + sizeof(uint16_t) + (list ? 0 : size);
+    size_t length = list ? kElementListOffset + sizeof(List) : std::max(sizeof(Item), bytesEnd);
+    auto *item = static_cast<Item *>(allocBlock(base, length));
+    if (!item) return nullptr;
+    item->tag = tag;
+    item->size = size;
+    if (list) NewList(itemElements(item));
+    else CopyMem(bytes, itemBytes(item), size);
+    return item;
+}
+
+void freeItem(PrefsBase *base, Item *item) {
+    if (isList(item)) {
+        while (Node *e = RemHead(itemElements(item))) freeBlock(base, e);
+    }
+    freeBlock(base, item);
+}
+
+void emptyHandle(PrefsBase *base, PrefsHandle *handle) {
+    while (Node *gn = RemHead(&handle->groups)) {
+        auto *g = reinterpret_cast<Group *>(gn);
+        while (Node *in = RemHead(&g->items)) freeItem(base, reinterpret_cast<Item *>(in));
+        freeBlock(base, g);
+    }
+}
+
+// The name as it is kept: at most 31 characters, terminated.
+void cutName(const char *name, char (&out)[kNameSize]) {
+    std::memset(out, 0, kNameSize);
+    size_t n = strnlen(name, kNameSize - 1);
+    std::memcpy(out, name, n);
+}
+
+}  // namespace
+
+PrefsHandle *obtainPrefs(Library *lib, const char *name) {
+    PrefsBase *base = baseOf(lib);
+    char wanted[kNameSize];
+    cutName(name ? name : "", wanted);
+    // An empty name is no name: it must not find another caller's unnamed handle.
+    bool named = wanted[0] != '\0';
+
+    ObtainSemaphore(&base->listLock);
+    PrefsHandle *found = nullptr;
+    if (named) {
+        for (PrefsHandle *h = first<PrefsHandle>(&base->handles); h; h = next(h)) {
+            if (h->name[0] && Stricmp(h->name, wanted) == 0) {
+                found = h;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        found = static_cast<PrefsHandle *>(allocBlock(base, sizeof(PrefsHandle)));
+        if (found) {
+            InitSemaphore(&found->lock);
+            NewList(&found->groups);
+            std::memcpy(found->name, wanted, kNameSize);
+            AddTail(&base->handles, &found->node);
+        }
+    }
+    if (found && found->useCount == UINT16_MAX) found = nullptr;  // the count would wrap to 0
+    if (found) ++found->useCount;
+    ReleaseSemaphore(&base->listLock);
+    return found;
+}
+
+void releasePrefs(Library *lib, PrefsHandle *handle) {
+    if (!handle) return;
+    PrefsBase *base = baseOf(lib);
+    ObtainSemaphore(&base->listLock);
+    if (handle->useCount > 0 && --handle->useCount == 0) {
+        {
+            HandleLock lock(handle, true);
+            emptyHandle(base, handle);
+        }
+        if (!handle->name[0]) {
+            // Nobody can find an unnamed handle again: it goes at once.
+            Remove(&handle->node);
+            freeBlock(base, handle);
+        }
+    }
+    ReleaseSemaphore(&base->listLock);
+}
+
+void putPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, const void *bytes, uint16_t size) {
+    if (!handle) return;
+    PrefsBase *base = baseOf(lib);
+    HandleLock lock(handle, true);
+    if (id == 0 || tag == 0) return;
+    if (!bytes && size != PREFS_LIST_SIZE && size != 0) return;
+    Group *g = findOrAddGroup(base, handle, id);
+    if (!g) return;
+    Item *old = findItem(g, tag);
+    if (old && old->size == size) {
+        if (!isList(old)) CopyMem(bytes, itemBytes(old), size);
+        return;  // a list item stays as it is
+    }
+    // The new item is made before the old one goes: the bytes may come from
+    // the old value itself (LocatePrefsItem), and out of memory keeps it.
+    Item *item = newItem(base, tag, bytes, size);
+    if (!item) return;
+    if (old) {
+        Remove(&old->node);
+        freeItem(base, old);
+    }
+    AddTail(&g->items, &item->node);
+}
+
+uint32_t copyPrefsItem(Library *, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer, uint16_t bufferSize) {
+    if (!handle) return 0;
+    HandleLock lock(handle, false);
+    Item *item = findItem(handle, id, tag);
+    if (!item || isList(item)) return 0;
+    uint16_t n = std::min(bufferSize, item->size);
+    CopyMem(itemBytes(item), buffer, n);
+    return n;
+}
+
+const PrefsValue *locatePrefsItem(Library *, PrefsHandle *handle, uint32_t id, uint32_t tag) {
+    if (!handle) return nullptr;
+    HandleLock lock(handle, false);
+    Item *item = findItem(handle, id, tag);
+    // A list item has no bytes to point at.
+    if (!item || isList(item)) return nullptr;
+    return reinterpret_cast<const PrefsValue *>(&item->size);
+}
+
+void putPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, const void *bytes, uint16_t length,
+                     uint32_t index) {
+    if (!handle) return;
+    PrefsBase *base = baseOf(lib);
+    HandleLock lock(handle, true);
+    // A length of 0 would read back from a file as the end of the list.
+    if (id == 0 || tag == 0 || length == 0 || !bytes) return;
+    Group *g = findOrAddGroup(base, handle, id);
+    if (!g) return;
+    Item *item = findItem(g, tag);
+    if (!item) {
+        item = newItem(base, tag, nullptr, PREFS_LIST_SIZE);
+        if (!item) return;
+        AddTail(&g->items, &item->node);
+    }
+    if (!isList(item)) return;
+    auto *e = static_cast<Element *>(allocBlock(base, offsetof(Element, length) + sizeof(uint16_t) + length));
+    if (!e) return;
+    e->length = length;
+    CopyMem(bytes, elementBytes(e), length);
+    List *elements = itemElements(item);
+    if (Element *old = elementAt(item, index)) {
+        Remove(&old->node);
+        freeBlock(base, old);
+    }
+    if (index == 0) {
+        AddHead(elements, &e->node);
+    } else if (Element *before = elementAt(item, index - 1)) {
+        Insert(elements, &e->node, &before->node);
+    } else {
+        AddTail(elements, &e->node);
+    }
+}
+
+uint32_t copyPrefsElement(Library *, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer,
+                          uint16_t bufferSize, uint32_t index) {
+    if (!handle) return 0;
+    HandleLock lock(handle, false);
+    Item *item = findItem(handle, id, tag);
+    if (!item || !isList(item)) return 0;
+    Element *e = elementAt(item, index);
+    if (!e) return 0;
+    uint16_t n = std::min(bufferSize, e->length);
+    CopyMem(elementBytes(e), buffer, n);
+    return n;
+}
+
+uint32_t dropPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, uint32_t index) {
+    if (!handle) return 0;
+    HandleLock lock(handle, true);
+    Item *item = findItem(handle, id, tag);
+    if (!item || !isList(item)) return 0;
+    Element *e = elementAt(item, index);
+    if (!e) return 0;
+    Remove(&e->node);
+    freeBlock(baseOf(lib), e);
+    return 1;
+}
+
+}  // namespace prefs
