@@ -30,8 +30,10 @@ void Object::userChanged(Attr attr, const Value &value) {
     bool changed = it == values_.end() || !(it->second == value);
     if (!changed && !firesEveryTime(attr)) return;
     values_[attr] = value;
-    for (size_t i = 0; i < notifications_.size(); ++i) {
-        // by index and by copy: an action may install further notifications
+    // Those installed while firing wait for the next change; by copy, as an
+    // action may grow the list.
+    const size_t installed = notifications_.size();
+    for (size_t i = 0; i < installed; ++i) {
         Notification n = notifications_[i];
         if (n.attr == attr && (n.every || n.trigger == value)) n.action(value);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,8 @@ TEST_F(DiskLibrary, ClosedButNotExpungedStaysLoadedAndIsReused) {
 
 TEST_F(DiskLibrary, NamesThatAreNotPlainLibraryFilesAreNotLoaded) {
     fs::copy_file(TESTLIB_DIR "test7.library", dir / "test7.library");
-    for (const char *name : {"../test7.library", "libs/test7.library", "", "missing.library",
-                             (dir / "libs" / "test7.library").c_str()})
+    const std::string absolute = (dir / "libs" / "test7.library").string();
+    for (const char *name : {"../test7.library", "libs/test7.library", "", "missing.library", absolute.c_str()})
         EXPECT_EQ(OpenLibrary(name, 0), nullptr) << name;
 }
 
@@ -137,6 +138,11 @@ TEST(BuiltInLibrary, MuimasterNeedsADisplayOrAHeadlessPlatform) {
         {nullptr, nullptr, nullptr, false}, {"", "", "", false},        {":0", nullptr, nullptr, true},
         {nullptr, "wayland-0", nullptr, true}, {nullptr, nullptr, "offscreen", true},
     };
+    std::vector<std::pair<const char *, std::optional<std::string>>> saved;
+    for (const char *var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char *v = getenv(var);
+        saved.emplace_back(var, v ? std::optional<std::string>(v) : std::nullopt);
+    }
     auto put = [](const char *var, const char *value) {
         if (value) setenv(var, value, 1);
         else unsetenv(var);
@@ -151,6 +157,7 @@ TEST(BuiltInLibrary, MuimasterNeedsADisplayOrAHeadlessPlatform) {
     }
     put("QT_QPA_PLATFORM", "offscreen");
     EXPECT_EQ(OpenLibrary("muimaster.library", 22), nullptr);
+    for (auto &[var, value] : saved) put(var, value ? value->c_str() : nullptr);
 }
 
 TEST(Resident, MorphOSIsFoundAndNothingElse) {

@@ -11,7 +11,7 @@ namespace platform::testing {
 
 // Makes OpenLibrary of this built-in library fail (or work again).
 void failLibraryOpen(std::string_view name, bool fail);
-// Every library open and close, as ("open"|"close"|"expunge", name).
+// Every library event, as ("open"|"close"|"expunge"|"load"|"unload", name).
 void setLibraryTrace(std::function<void(std::string_view event, std::string_view name)> trace);
 // Moves the program directory (and so PROGDIR: and LIBS:); empty restores it.
 void setProgramDir(const std::string &dir);
