@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +47,19 @@ void loadSettingsBehindSplash() {
     win_Splash->set(mui::Attr::Open, false);
 }
 
+// On standard output; a program started without one opens a console for it.
+void writeFailure(const char *message) {
+    if (fcntl(STDOUT_FILENO, F_GETFD) != -1) {
+        std::fwrite(message, 1, std::strlen(message), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    if (BPTR console = Open("CON:///100/Output/CLOSE", MODE_NEWFILE)) {
+        Write(console, message, static_cast<int32_t>(std::strlen(message)));
+        Close(console);
+    }
+}
+
 void cleanUp(Libraries &libs, DiskObject *icon) {
     if (app) disposeApplication();
     if (icon) FreeDiskObject(icon);
@@ -78,8 +94,7 @@ int runKestrix() {
     }
     cleanUp(libs, icon);
     if (failure) {
-        std::fwrite(failure, 1, std::strlen(failure), stdout);
-        std::fflush(stdout);
+        writeFailure(failure);
         return 20;
     }
     return 0;
