@@ -1,0 +1,85 @@
+#include "process_spawn.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dos_internal.h"
+
+extern char **environ;
+
+namespace platform::detail {
+namespace {
+
+constexpr const char *kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
+
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attr);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
+    SpawnSetup(const SpawnSetup &) = delete;
+    SpawnSetup &operator=(const SpawnSetup &) = delete;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+};
+
+}  // namespace
+
+std::vector<std::string> commandEnvironment(const std::vector<std::string> &extraPath) {
+    std::string path;
+    if (std::string dir = programDirectory(); !dir.empty()) path = dir + "tools";
+    for (const std::string &extra : extraPath) path += (path.empty() ? "" : ":") + extra;
+    const char *old = std::getenv("PATH");
+    path += (path.empty() ? "" : ":") + std::string(old && *old ? old : kDefaultPath);
+
+    std::vector<std::string> env;
+    for (char **e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
+    env.push_back("PATH=" + path);
+    return env;
+}
+
+int spawnCommand(const SpawnRequest &request, pid_t *pid) {
+    SpawnSetup s;
+    if (request.stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&s.actions, request.stdinFd, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&s.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (request.stdoutFd >= 0) {
+        posix_spawn_file_actions_adddup2(&s.actions, request.stdoutFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&s.actions, request.stdoutFd, STDERR_FILENO);
+    }
+    // Whatever the program has open (its own files, other commands' pipes)
+    // stays with the program.
+    posix_spawn_file_actions_addclosefrom_np(&s.actions, STDERR_FILENO + 1);
+
+    // A group of its own: the terminal's Ctrl-C for the program does not end
+    // it, and closing its console hangs up the whole command.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setpgroup(&s.attr, 0);
+    posix_spawnattr_setsigmask(&s.attr, &none);
+    posix_spawnattr_setsigdefault(&s.attr, &all);
+    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> env = commandEnvironment(request.extraPath);
+    std::vector<char *> envp;
+    for (std::string &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string shell = request.shell, dashC = "-c", line = request.line;
+    char *argv[] = {shell.data(), dashC.data(), line.data(), nullptr};
+    return posix_spawn(pid, shell.c_str(), &s.actions, &s.attr, argv, envp.data());
+}
+
+}  // namespace platform::detail

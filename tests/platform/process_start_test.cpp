@@ -1,0 +1,230 @@
+// The shell start: commands run through the real /bin/sh with their
+// standard input, output and error on a console.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "dos_fixture.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/testing.h"
+
+namespace {
+
+namespace con = platform::console;
+using con::State;
+
+template <class F>
+bool eventually(F condition) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+con::Info infoOf(con::Id id) { return con::info(id).value_or(con::Info{}); }
+
+// A command with an AUTO console, as the runner starts it.
+struct Started {
+    int32_t result;
+    con::Id console;
+};
+
+Started run(const std::string &line, bool async, const char *options = "/AUTO/CLOSE") {
+    BPTR fh = Open((std::string("CON:0/0/520/200/test") + options).c_str(), MODE_NEWFILE);
+    con::Id id = con::lastOpened();
+    TagItem tags[] = {{SYS_Asynch, uintptr_t(async ? DOSTRUE : DOSFALSE)},
+                      {SYS_Output, 0},
+                      {SYS_Input, fh},
+                      {SYS_UserShell, uintptr_t(DOSTRUE)},
+                      {NP_StackSize, 16384},
+                      {NP_Path, 0},
+                      {TAG_DONE, 0}};
+    int32_t result = SystemTagList(line.c_str(), tags);
+    if (result == -1) Close(fh);
+    return {result, id};
+}
+
+bool ended(con::Id id) { return infoOf(id).commandEnded; }
+
+class ProcessStart : public ::testing::Test {
+protected:
+    void TearDown() override {
+        con::testing::setShell("");
+        platform::testing::reset();
+        con::testing::closeAll();
+        ASSERT_TRUE(eventually([] { return con::activeCommands() == 0; }));
+    }
+};
+
+TEST_F(ProcessStart, SynchronousReturnsTheExitCodeWithAllOutputInItsConsole) {
+    Started s = run("echo out; echo err >&2; sleep 0.2; echo late; exit 7", false);
+    EXPECT_EQ(s.result, 7);
+    con::Info i = infoOf(s.console);
+    EXPECT_TRUE(i.commandEnded);
+    EXPECT_EQ(i.exitCode, 7);
+    EXPECT_EQ(i.text, "out\nerr\nlate\nExit status: 7\n");
+    EXPECT_EQ(i.state, State::Shown);  // a failure stays to be read
+}
+
+TEST_F(ProcessStart, ConsoleEndsByHowTheCommandEnds) {
+    struct Case {
+        const char *line, *options;
+        State state;
+        bool everShown;
+        const char *text;
+    } cases[] = {
+        {"true", "/AUTO/CLOSE", State::Closed, false, ""},
+        {"true", "/AUTO/CLOSE/WAIT", State::Closed, false, ""},
+        {"echo hi", "/AUTO/CLOSE", State::Closed, true, "hi\n"},
+        {"echo hi", "/AUTO/CLOSE/WAIT", State::Shown, true, "hi\n"},
+        {"exit 3", "/AUTO/CLOSE", State::Shown, true, "Exit status: 3\n"},
+        {"printf partial; exit 1", "/AUTO/CLOSE", State::Shown, true, "partial\nExit status: 1\n"},
+        {"kill -TERM $$", "/AUTO/CLOSE", State::Shown, true, "Ended by signal 15 (Terminated)\n"},
+    };
+    for (const Case &c : cases) {
+        Started s = run(c.line, false, c.options);
+        con::Info i = infoOf(s.console);
+        EXPECT_EQ(i.state, c.state) << c.line << c.options;
+        EXPECT_EQ(i.everShown, c.everShown) << c.line << c.options;
+        EXPECT_EQ(i.text, c.text) << c.line << c.options;
+    }
+}
+
+TEST_F(ProcessStart, AsynchronousReturnsAtOnceAndTheCommandTakesTypedInput) {
+    Started s = run("read line; echo \"got $line\"", true);
+    EXPECT_EQ(s.result, 0);
+    // Nothing written yet: the console shows because the command waits for it.
+    ASSERT_TRUE(eventually([&] { return infoOf(s.console).state == State::Shown; }));
+    EXPECT_TRUE(infoOf(s.console).commandRunning);
+    EXPECT_EQ(infoOf(s.console).text, "");
+    con::typeLine(s.console, "a b  c");
+    ASSERT_TRUE(eventually([&] { return ended(s.console); }));
+    EXPECT_EQ(infoOf(s.console).text, "a b  c\ngot a b  c\n");
+    EXPECT_EQ(infoOf(s.console).state, State::Closed);
+}
+
+TEST_F(ProcessStart, CtrlDEndsTheInput) {
+    Started s = run("cat; echo done", true, "/AUTO/CLOSE/WAIT");
+    ASSERT_TRUE(eventually([&] { return infoOf(s.console).state == State::Shown; }));
+    con::typeLine(s.console, "line");
+    con::endInput(s.console);
+    ASSERT_TRUE(eventually([&] { return ended(s.console); }));
+    EXPECT_EQ(infoOf(s.console).text, "line\nline\ndone\n");
+    EXPECT_EQ(infoOf(s.console).state, State::Shown);  // WAIT
+}
+
+TEST_F(ProcessStart, ASilentCommandNeverShowsItsConsole) {
+    Started s = run("sleep 0.3", true);
+    ASSERT_TRUE(eventually([&] { return ended(s.console); }));
+    EXPECT_FALSE(infoOf(s.console).everShown);
+    EXPECT_EQ(infoOf(s.console).state, State::Closed);
+}
+
+TEST_F(ProcessStart, ClosingTheConsoleHangsUpTheCommand) {
+    for (const char *line : {"echo up; sleep 30", "trap '' HUP; echo up; sleep 30"}) {
+        Started s = run(line, true, "/AUTO/CLOSE/WAIT");
+        ASSERT_TRUE(eventually([&] { return infoOf(s.console).text == "up\n"; })) << line;
+        con::closeWindow(s.console);
+        // One that ignores the hang-up is killed after a grace time.
+        ASSERT_TRUE(eventually([&] { return ended(s.console); })) << line;
+        con::Info i = infoOf(s.console);
+        EXPECT_NE(i.exitSignal, 0) << line;
+        EXPECT_EQ(i.text, "up\n") << line;  // no failure report for what the user ended
+    }
+}
+
+TEST_F(ProcessStart, CommandsRunInAProcessGroupOfTheirOwn) {
+    Started s = run("cut -d' ' -f5 /proc/$$/stat; echo $$", false, "/AUTO/CLOSE/WAIT");
+    std::string text = infoOf(s.console).text;
+    std::string group = text.substr(0, text.find('\n'));
+    std::string shell = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(group + "\n", shell);
+    EXPECT_NE(std::stoi(group), int(getpgrp()));
+}
+
+TEST_F(ProcessStart, CommandsGetOnlyTheirThreeDescriptorsAndDefaultSignals) {
+    signal(SIGPIPE, SIG_IGN);  // as a GUI program may have it
+    Started s = run("ls /proc/$$/fd; yes | head -n 1", false, "/AUTO/CLOSE/WAIT");
+    signal(SIGPIPE, SIG_DFL);
+    EXPECT_EQ(s.result, 0);
+    // yes ends quietly by SIGPIPE, not with a "Broken pipe" message.
+    EXPECT_EQ(infoOf(s.console).text, "0\n1\n2\ny\n");
+}
+
+TEST_F(ProcessStart, ToolsOfTheProgramComeFirstOnThePath) {
+    dos_test::TempDir dir;
+    std::filesystem::create_directory(dir / "tools");
+    dos_test::writeFile(dir / "tools/ls", "#!/bin/sh\necho \"our ls $*\"\n");
+    std::filesystem::permissions(dir / "tools/ls", std::filesystem::perms::owner_all);
+    platform::testing::setProgramDir(dir.path());
+    Started s = run("ls -x; echo \"${PATH%%:*}\"", false, "/AUTO/CLOSE/WAIT");
+    EXPECT_EQ(infoOf(s.console).text, "our ls -x\n" + dir.path() + "/tools\n");
+}
+
+TEST_F(ProcessStart, ACommandPathListIsSearchedAndFreedByTheCommand) {
+    dos_test::TempDir dir;
+    dos_test::writeFile(dir / "only-here", "#!/bin/sh\necho found\n");
+    std::filesystem::permissions(dir / "only-here", std::filesystem::perms::owner_all);
+    auto *node = static_cast<con::CommandPathNode *>(AllocVec(sizeof(con::CommandPathNode), MEMF_CLEAR));
+    node->cpn_Lock = Lock(dir.path().c_str(), SHARED_LOCK);
+    BPTR fh = Open("CON:0/0/520/200/test/AUTO/WAIT", MODE_NEWFILE);
+    con::Id id = con::lastOpened();
+    TagItem tags[] = {{SYS_Input, fh}, {NP_Path, reinterpret_cast<BPTR>(node)}, {TAG_DONE, 0}};
+    EXPECT_EQ(SystemTagList("only-here", tags), 0);
+    EXPECT_EQ(infoOf(id).text, "found\n");
+}
+
+TEST_F(ProcessStart, OutputMayGoToAPlainFile) {
+    dos_test::TempDir dir;
+    BPTR out = Open((dir / "out.txt").c_str(), MODE_NEWFILE);
+    TagItem tags[] = {{SYS_Output, out}, {TAG_DONE, 0}};
+    EXPECT_EQ(SystemTagList("echo to file; echo err >&2", tags), 0);
+    EXPECT_EQ(dos_test::readFile(dir / "out.txt"), "to file\nerr\n");
+}
+
+TEST_F(ProcessStart, MinusOneWhenItCannotStart) {
+    EXPECT_EQ(SystemTagList(nullptr, nullptr), -1);
+    con::testing::setShell("/nonexistent/sh");
+    for (bool async : {false, true}) {
+        Started s = run("echo never", async);
+        EXPECT_EQ(s.result, -1);
+        // The caller kept the handle and closed it: no trace of a command.
+        con::Info i = infoOf(s.console);
+        EXPECT_FALSE(i.commandAttached);
+        EXPECT_EQ(i.state, State::Closed);
+    }
+}
+
+TEST_F(ProcessStart, QueuedCommandsStartInOrderAsSlotsFree) {
+    dos_test::TempDir dir;
+    const unsigned slots = con::commandSlots();
+    std::vector<con::Id> blockers;
+    for (unsigned i = 0; i < slots; ++i) blockers.push_back(run("cat", true, "/AUTO/CLOSE").console);
+    // Each holds its slot once it runs, so one freed slot starts exactly one.
+    std::vector<con::Id> queued;
+    for (int i = 1; i <= 3; ++i)
+        queued.push_back(run("echo " + std::to_string(i) + " >> '" + (dir / "order") + "'; cat", true).console);
+    EXPECT_EQ(con::activeCommands(), slots + 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(dir / "order"));  // all wait for a slot
+
+    std::string expected;
+    for (int i = 1; i <= 3; ++i) {
+        con::endInput(blockers[size_t(i - 1)]);
+        expected += std::to_string(i) + "\n";
+        ASSERT_TRUE(eventually([&] { return dos_test::readFile(dir / "order") == expected; }))
+            << dos_test::readFile(dir / "order");
+    }
+    for (con::Id b : blockers) con::endInput(b);
+    for (con::Id q : queued) con::endInput(q);
+}
+
+}  // namespace
