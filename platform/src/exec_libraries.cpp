@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "platform/dos.h"
 #include "platform/exec.h"
@@ -164,6 +165,17 @@ void unload(BPTR segList, const char *name) {
     dlclose(reinterpret_cast<void *>(segList));
 }
 
+// Close and Expunge hand back the segment list once the library is gone.
+void callClosingEntry(Library *library, int offset, std::string_view event, const std::string &name) {
+    static_assert(std::is_same_v<LibCloseFunc, LibExpungeFunc>);
+    Forbid();
+    auto entry = reinterpret_cast<LibCloseFunc>(LIB_ENTRY(library, offset));
+    BPTR segList = entry(library);
+    trace(event, name);
+    unload(segList, name.c_str());
+    Permit();
+}
+
 // A plain file name: a library name never reaches outside the library folders.
 bool validDiskName(const char *name) {
     return *name && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
@@ -226,23 +238,12 @@ void CloseLibrary(Library *library) {
         trace("close", name);
         return;
     }
-    Forbid();
-    auto close = reinterpret_cast<LibCloseFunc>(LIB_ENTRY(library, LIB_CLOSE));
-    BPTR segList = close(library);
-    trace("close", name);
-    unload(segList, name.c_str());
-    Permit();
+    callClosingEntry(library, LIB_CLOSE, "close", name);
 }
 
 void RemLibrary(Library *library) {
     if (!library || builtInOf(library)) return;
-    std::string name = library->lib_Node.ln_Name ? library->lib_Node.ln_Name : "";
-    Forbid();
-    auto expunge = reinterpret_cast<LibExpungeFunc>(LIB_ENTRY(library, LIB_EXPUNGE));
-    BPTR segList = expunge(library);
-    trace("expunge", name);
-    unload(segList, name.c_str());
-    Permit();
+    callClosingEntry(library, LIB_EXPUNGE, "expunge", library->lib_Node.ln_Name ? library->lib_Node.ln_Name : "");
 }
 
 Resident *FindResident(const char *name) {
