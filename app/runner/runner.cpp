@@ -1,0 +1,44 @@
+#include "runner/runner.h"
+
+#include <string>
+
+#include "platform/dos.h"
+#include "runner/console_spec.h"
+#include "shell/globals.h"
+#include "toolkit/application.h"
+
+namespace kestrix {
+
+int32_t pourcentage = FALSE;
+
+BPTR getwbpath() { return 0; }
+
+int32_t refresh() {
+    if (mui::Application *app = mui::Application::instance()) app->processBufferedInput();
+    return 0;
+}
+
+int32_t proc_Execute(const char *commandstr, int32_t async, int32_t pile) {
+    const std::string command = commandstr ? commandstr : "";
+    const std::string spec = outputConsoleSpec(command, pourcentage == TRUE);
+    refresh();
+    BPTR path = getwbpath();
+    BPTR console = Open(spec.c_str(), MODE_NEWFILE);
+    const TagItem tags[] = {
+        {SYS_Asynch, static_cast<uintptr_t>(static_cast<intptr_t>(async))},
+        {SYS_Output, 0},
+        {SYS_Input, console},
+        {SYS_UserShell, static_cast<uintptr_t>(static_cast<intptr_t>(TRUE))},
+        {NP_StackSize, static_cast<uintptr_t>(static_cast<intptr_t>(pile))},
+        {NP_Path, path},
+        {TAG_DONE, 0},
+    };
+    // A started command owns the console (and the path); after a failed start
+    // they are still ours.
+    if (SystemTagList(command.c_str(), tags) == -1 && console) Close(console);
+    pourcentage = FALSE;
+    refresh();
+    return 0;
+}
+
+}  // namespace kestrix

@@ -1,0 +1,164 @@
+// proc_Execute without a GUI: the console it picks, waiting or not, what
+// stays on screen, and many commands at once.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "runner/runner.h"
+#include "runner_fixture.h"
+#include "shell/globals.h"
+
+namespace {
+
+using namespace runner_test;
+using con::State;
+using kestrix::FALSE;
+using kestrix::pourcentage;
+using kestrix::proc_Execute;
+using kestrix::TRUE;
+
+class ProcExecute : public ::testing::Test {
+protected:
+    void SetUp() override { pourcentage = FALSE; }
+    void TearDown() override { closeEverything(); }
+
+    // Runs the command and gives the console it got.
+    con::Info execute(const std::string &line, int32_t async) {
+        EXPECT_EQ(proc_Execute(line.c_str(), async, 16384), 0);
+        return infoOf(con::lastOpened());
+    }
+};
+
+TEST_F(ProcExecute, OnlyExactlyTrueChoosesTheClosingConsoleAndEveryCallResetsTheFlag) {
+    struct Case {
+        int32_t flag;
+        bool closing;
+    } cases[] = {{TRUE, true}, {FALSE, false}, {1, false}, {-2, false}, {TRUE, true}};
+    for (const Case &c : cases) {
+        pourcentage = c.flag;
+        con::Info i = execute("echo x", FALSE);
+        EXPECT_EQ(pourcentage, FALSE) << c.flag;
+        EXPECT_EQ(i.spec.wait, !c.closing) << c.flag;
+        EXPECT_EQ(i.spec.geometry.x, c.closing ? 20 : 0) << c.flag;
+        EXPECT_EQ(i.spec.title, "Kestrix 1.7a (28.11.09) MorphOS,PPC- Output window: \"echo x") << c.flag;
+        con::closeWindow(i.id);
+    }
+    // Right after an auto-closing call, the next call gets the waiting console.
+    pourcentage = TRUE;
+    EXPECT_FALSE(execute("true", TRUE).spec.wait);
+    EXPECT_TRUE(execute("true", TRUE).spec.wait);
+}
+
+TEST_F(ProcExecute, SynchronousReturnsAfterTheCommandWithItsOutputInItsConsole) {
+    con::Info i = execute("echo first; sleep 0.3; echo last", FALSE);
+    EXPECT_TRUE(i.commandEnded);
+    EXPECT_EQ(i.text, "first\nlast\n");
+    EXPECT_EQ(i.state, State::Shown);  // the waiting console stays
+}
+
+TEST_F(ProcExecute, AsynchronousReturnsWhileTheCommandRuns) {
+    // The command cannot end before the test ends its input.
+    con::Info i = execute("cat; echo ended", TRUE);
+    EXPECT_TRUE(i.commandRunning);
+    EXPECT_FALSE(i.commandEnded);
+    con::endInput(i.id);
+    ASSERT_TRUE(eventually([&] { return infoOf(i.id).commandEnded; }));
+    EXPECT_EQ(infoOf(i.id).text, "ended\n");
+}
+
+TEST_F(ProcExecute, AFailureStaysWithItsStatusAndASilentSuccessNeverShows) {
+    pourcentage = TRUE;
+    con::Info failed = execute("echo 'cjpeg: cannot open x.ppm' >&2; exit 1", FALSE);
+    EXPECT_EQ(failed.state, State::Shown);
+    EXPECT_EQ(failed.text, "cjpeg: cannot open x.ppm\nExit status: 1\n");
+
+    pourcentage = TRUE;
+    con::Info silent = execute("true", FALSE);
+    EXPECT_EQ(silent.state, State::Closed);
+    EXPECT_FALSE(silent.everShown);
+
+    pourcentage = TRUE;
+    con::Info talkative = execute("echo done", FALSE);
+    EXPECT_EQ(talkative.state, State::Closed);  // shown, then closed at its end
+    EXPECT_TRUE(talkative.everShown);
+}
+
+TEST_F(ProcExecute, AStartThatFailsClosesTheConsoleAndResetsTheFlag) {
+    con::testing::setShell("/nonexistent/sh");
+    pourcentage = TRUE;
+    con::Info i = execute("echo never", FALSE);
+    EXPECT_EQ(pourcentage, FALSE);
+    EXPECT_FALSE(i.commandAttached);
+    EXPECT_EQ(i.state, State::Closed);
+    EXPECT_FALSE(i.everShown);
+}
+
+TEST_F(ProcExecute, NoWorkbenchPathOnThisHost) { EXPECT_EQ(kestrix::getwbpath(), 0u); }
+
+size_t openDescriptors() {
+    size_t n = 0;
+    DIR *d = opendir("/proc/self/fd");
+    while (dirent *e = readdir(d))
+        if (e->d_name[0] != '.') ++n;
+    closedir(d);
+    return n;
+}
+
+// Children of this process that have ended but were not reaped.
+size_t zombieChildren() {
+    size_t n = 0;
+    DIR *d = opendir("/proc");
+    while (dirent *e = readdir(d)) {
+        if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
+        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+        std::string all((std::istreambuf_iterator<char>(stat)), {});
+        size_t close = all.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (sscanf(all.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() && state == 'Z') ++n;
+    }
+    closedir(d);
+    return n;
+}
+
+TEST_F(ProcExecute, TwoHundredAsynchronousCommandsRunAtMostOnePerProcessor) {
+    TempDir dir;
+    cpu_set_t cpus;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    const long nproc = CPU_COUNT(&cpus);
+    execute("true", FALSE);  // the runner's own lasting resources exist from here on
+    const size_t fdsBefore = openDescriptors();
+    const size_t consolesBefore = con::openConsoles().size();
+
+    // Each counts the commands running while it runs.
+    const std::string line = "touch '" + dir.path() + "/run.'$$; ls '" + dir.path() +
+                             "' | grep -c '^run\\.' >> '" + dir.path() + "/counts'; sleep 0.05; rm '" +
+                             dir.path() + "/run.'$$";
+    for (int i = 0; i < 200; ++i) {
+        pourcentage = TRUE;
+        proc_Execute(line.c_str(), TRUE, 16384);
+    }
+    ASSERT_TRUE(eventually([] { return con::activeCommands() == 0; }, std::chrono::seconds(60)));
+
+    std::vector<long> seen;
+    {
+        std::ifstream counts(dir / "counts");
+        for (long n; counts >> n;) seen.push_back(n);
+    }
+    ASSERT_EQ(seen.size(), 200u);  // all ended, each having run
+    EXPECT_LE(*std::max_element(seen.begin(), seen.end()), nproc);
+    EXPECT_GE(*std::min_element(seen.begin(), seen.end()), 1);
+    EXPECT_EQ(zombieChildren(), 0u);
+    EXPECT_EQ(openDescriptors(), fdsBefore);
+    EXPECT_EQ(con::openConsoles().size(), consolesBefore);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// GUI tests need no display: Qt's offscreen platform.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
