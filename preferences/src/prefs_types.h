@@ -29,10 +29,13 @@ namespace prefs {
 
 inline PrefsBase *baseOf(Library *lib) { return reinterpret_cast<PrefsBase *>(lib); }
 
+struct Item;
+
 struct Group {
     Node node;
     uint32_t id;
     List items;                 // new items at the end
+    Item *lastFound;            // where the last look-up ended (atomic_ref: readers share it)
 };
 
 // A plain item is followed by its size bytes; a list item (size

@@ -1,6 +1,8 @@
 #include "store.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/utility.h"
@@ -34,10 +36,34 @@ Group *findGroup(PrefsHandle *handle, uint32_t id) {
     return nullptr;
 }
 
+// A linear scan, but programs mostly go through a group in order (Kestrix
+// loads and saves tags 1 to 53 and 90): the item found last, and the one
+// after it, are tried first. A tag is held by one item at most, so this finds
+// what the scan finds. Readers under the shared lock update the hint at once,
+// hence the atomic access; an item is removed only under the exclusive lock,
+// which clears the hint (forgetFound).
 Item *findItem(Group *group, uint32_t tag) {
-    for (Item *it = first<Item>(&group->items); it; it = next(it))
-        if (it->tag == tag) return it;
+    std::atomic_ref<Item *> hint(group->lastFound);
+    if (Item *last = hint.load(std::memory_order_relaxed)) {
+        if (last->tag == tag) return last;
+        Item *after = next(last);
+        if (after && after->tag == tag) {
+            hint.store(after, std::memory_order_relaxed);
+            return after;
+        }
+    }
+    for (Item *it = first<Item>(&group->items); it; it = next(it)) {
+        if (it->tag == tag) {
+            hint.store(it, std::memory_order_relaxed);
+            return it;
+        }
+    }
     return nullptr;
+}
+
+void forgetFound(Group *group, Item *item) {
+    std::atomic_ref<Item *> hint(group->lastFound);
+    if (hint.load(std::memory_order_relaxed) == item) hint.store(nullptr, std::memory_order_relaxed);
 }
 
 Item *findItem(PrefsHandle *handle, uint32_t id, uint32_t tag) {
@@ -52,9 +78,10 @@ Element *elementAt(Item *item, uint32_t index) {
     return e;
 }
 
+// Called with the handle lock held exclusively.
 Group *findOrAddGroup(PrefsBase *base, PrefsHandle *handle, uint32_t id) {
-    HandleLock nested(handle, true);  // a nested take: never blocks its owner
     if (Group *g = findGroup(handle, id)) return g;
+    HandleLock nested(handle, true);  // creating takes it again: a nested take never blocks its owner
     auto *g = static_cast<Group *>(allocBlock(base, sizeof(Group)));
     if (!g) return nullptr;
     g->id = id;
@@ -168,6 +195,7 @@ void putPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, 
     Item *item = newItem(base, tag, bytes, size);
     if (!item) return;
     if (old) {
+        forgetFound(g, old);
         Remove(&old->node);
         freeItem(base, old);
     }

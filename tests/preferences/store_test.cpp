@@ -98,6 +98,8 @@ TEST_F(Store, ReStoringWithTheSameSizeKeepsThePlaceAnotherSizeMovesToTheEnd) {
     EXPECT_EQ(moved[0].tag, 2u);
     EXPECT_EQ(moved[1].tag, 3u);
     EXPECT_EQ(moved[2], (Value{kJpeg, 1, false, textOf("longer"), {}}));
+    EXPECT_EQ(copy(h, kJpeg, 1), textOf("longer")) << "found again where it went";
+    EXPECT_EQ(copy(h, kJpeg, 3), textOf("v3"));
     ReleasePrefs(lib, h);
 }
 
