@@ -12,12 +12,13 @@ seconds=${1:-60}
 build=${2:-$root/build-fuzz}
 jobs=${FUZZ_BUILD_JOBS:-8}
 
+mkdir -p "$build"
 cmake -S "$root" -B "$build" \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRIX_SANITIZER=address -DKESTRIX_FUZZ=ON -DKESTRIX_BENCH=OFF \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-    >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+    >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j"$jobs" --target prefs_fuzz
 
 # New inputs go to a corpus of the build; the committed seeds stay as they are.
