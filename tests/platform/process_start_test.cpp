@@ -64,6 +64,9 @@ protected:
     }
 };
 
+// Commands that run beside the test's own thread (also run under TSan).
+class ProcessConcurrency : public ProcessStart {};
+
 TEST_F(ProcessStart, SynchronousReturnsTheExitCodeWithAllOutputInItsConsole) {
     Started s = run("echo out; echo err >&2; sleep 0.2; echo late; exit 7", false);
     EXPECT_EQ(s.result, 7);
@@ -98,7 +101,7 @@ TEST_F(ProcessStart, ConsoleEndsByHowTheCommandEnds) {
     }
 }
 
-TEST_F(ProcessStart, AsynchronousReturnsAtOnceAndTheCommandTakesTypedInput) {
+TEST_F(ProcessConcurrency, AsynchronousReturnsAtOnceAndTheCommandTakesTypedInput) {
     Started s = run("read line; echo \"got $line\"", true);
     EXPECT_EQ(s.result, 0);
     // Nothing written yet: the console shows because the command waits for it.
@@ -111,7 +114,7 @@ TEST_F(ProcessStart, AsynchronousReturnsAtOnceAndTheCommandTakesTypedInput) {
     EXPECT_EQ(infoOf(s.console).state, State::Closed);
 }
 
-TEST_F(ProcessStart, CtrlDEndsTheInput) {
+TEST_F(ProcessConcurrency, CtrlDEndsTheInput) {
     Started s = run("cat; echo done", true, "/AUTO/CLOSE/WAIT");
     ASSERT_TRUE(eventually([&] { return infoOf(s.console).state == State::Shown; }));
     con::typeLine(s.console, "line");
@@ -128,7 +131,7 @@ TEST_F(ProcessStart, ASilentCommandNeverShowsItsConsole) {
     EXPECT_EQ(infoOf(s.console).state, State::Closed);
 }
 
-TEST_F(ProcessStart, ClosingTheConsoleHangsUpTheCommand) {
+TEST_F(ProcessConcurrency, ClosingTheConsoleHangsUpTheCommand) {
     for (const char *line : {"echo up; sleep 30", "trap '' HUP; echo up; sleep 30"}) {
         Started s = run(line, true, "/AUTO/CLOSE/WAIT");
         ASSERT_TRUE(eventually([&] { return infoOf(s.console).text == "up\n"; })) << line;
@@ -203,7 +206,7 @@ TEST_F(ProcessStart, MinusOneWhenItCannotStart) {
     }
 }
 
-TEST_F(ProcessStart, QueuedCommandsStartInOrderAsSlotsFree) {
+TEST_F(ProcessConcurrency, QueuedCommandsStartInOrderAsSlotsFree) {
     dos_test::TempDir dir;
     const unsigned slots = con::commandSlots();
     std::vector<con::Id> blockers;
