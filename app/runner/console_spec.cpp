@@ -1,6 +1,6 @@
 #include "runner/console_spec.h"
 
-#include "shell/globals.h"
+#include "program_identity.h"
 
 namespace kestrix {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/dos.h"
 #include "runner/console_spec.h"
-#include "shell/globals.h"
+#include "program_identity.h"
 #include "toolkit/application.h"
 
 namespace kestrix {

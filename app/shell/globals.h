@@ -6,14 +6,10 @@
 #include <string>
 
 #include "platform/exec.h"
+#include "program_identity.h"
 
 namespace kestrix {
 
-inline constexpr int32_t TRUE = -1;
-inline constexpr int32_t FALSE = 0;
-
-inline constexpr const char *kVersion = "Kestrix 1.7a (28.11.09)";
-inline constexpr const char *kPlatform = "MorphOS,PPC";
 inline constexpr const char *kEnvPrefs = "ENV:Kestrix.prefs";
 
 // Text capacities of the start-up buffers.

@@ -8,7 +8,7 @@
 
 #include "gui_fixture.h"
 #include "runner/runner.h"
-#include "shell/globals.h"
+#include "program_identity.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/window.h"
 

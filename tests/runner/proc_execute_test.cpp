@@ -13,7 +13,7 @@
 
 #include "runner/runner.h"
 #include "runner_fixture.h"
-#include "shell/globals.h"
+#include "program_identity.h"
 
 namespace {
 

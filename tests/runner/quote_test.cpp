@@ -9,7 +9,7 @@
 
 #include "runner/quote.h"
 #include "runner/runner.h"
-#include "shell/globals.h"
+#include "program_identity.h"
 #include "runner_fixture.h"
 
 namespace {
