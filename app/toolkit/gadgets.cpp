@@ -48,6 +48,7 @@ void Group::addSpace() { layout_->addStretch(1); }
 
 Register::Register() : Gadget(new QTabWidget) {
     tabs_ = static_cast<QTabWidget *>(widget());
+    tabs_->setUsesScrollButtons(false);  // every tab title stays in sight
     QObject::connect(tabs_, &QTabWidget::currentChanged, [this](int index) {
         if (index >= 0) userChanged(Attr::Active, index);
     });
