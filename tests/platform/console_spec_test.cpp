@@ -2,6 +2,8 @@
 // back, the title whatever lies between.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/console.h"
 
 namespace {
@@ -15,6 +17,12 @@ struct SpecCase {
     const char *title;
     bool autoOpen, closeGadget, wait;
 };
+
+// Test names show the geometry and options, not the case's bytes.
+void PrintTo(const SpecCase &c, std::ostream *os) {
+    *os << c.x << "_" << c.y << "_" << c.w << "_" << c.h << (c.autoOpen ? "_AUTO" : "") << (c.closeGadget ? "_CLOSE" : "")
+        << (c.wait ? "_WAIT" : "") << "_title" << std::strlen(c.title);
+}
 
 class ConsoleSpecTable : public ::testing::TestWithParam<SpecCase> {};
 
@@ -47,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpecCase{"CON:5/6/7/8", 5, 6, 7, 8, "", false, false, false},
         SpecCase{"CON:", 0, 0, 640, 200, "", false, false, false},
         SpecCase{"CON:0/0/0/0/empty sizes", 0, 0, 640, 200, "empty sizes", false, false, false},
-        SpecCase{"CON:0/0/520/200//AUTO", 0, 0, 520, 200, "", true, false, false}));
+        SpecCase{"CON:0/0/520/200//AUTO", 0, 0, 520, 200, "", true, false, false},
+        // Empty fields take their defaults (the start-up failure console).
+        SpecCase{"CON:///100/Output/CLOSE", 0, 0, 640, 100, "Output", false, true, false}));
 
 TEST(ConsoleSpec, RefusesWhatIsNoConsole) {
     for (const char *bad : {"", "CON", "RAW:0/0/1/1/x", "CON:a/0/1/1/x", "CON:0/0/-5/1/x", "CON:0/0/1x/1/x"})

@@ -48,6 +48,8 @@ struct LifeCase {
     bool everShown;
 };
 
+void PrintTo(const LifeCase &c, std::ostream *os) { *os << c.options << (c.written ? "_written" : "_silent"); }
+
 class ConsoleLife : public ::testing::TestWithParam<LifeCase> {};
 
 TEST_P(ConsoleLife, ShowsAndClosesByItsOptions) {
