@@ -18,12 +18,12 @@ build_and_test() {  # folder, ctest arguments, cmake arguments...
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 $ctest_args)
 }
 
-build_and_test build-test "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_and_test build-test "" -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build_and_test build-asan "" -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_SANITIZER=address -DKESTRIX_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 \
   build_and_test build-tsan "-L concurrency" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIX_SANITIZER=thread
 if [ -x "$here/scripts/fuzz-prefs.sh" ]; then
-  "$here/scripts/fuzz-prefs.sh"
+  "$here/scripts/fuzz-prefs.sh" 30
 fi
 echo "All tests passed."
