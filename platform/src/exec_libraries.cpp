@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/exec.h"
 #include "platform/testing.h"
+#include "display_probe.h"
 
 namespace {
 
@@ -75,20 +76,9 @@ BuiltIn *builtInOf(const Library *lib) {
     return nullptr;
 }
 
-bool nonEmptyEnv(const char *name) {
-    const char *v = std::getenv(name);
-    return v && *v;
-}
-
-// The toolkit needs somewhere to show its windows: a display, or a headless
-// Qt platform.
-bool guiAvailable() {
-    return nonEmptyEnv("DISPLAY") || nonEmptyEnv("WAYLAND_DISPLAY") || nonEmptyEnv("QT_QPA_PLATFORM");
-}
-
 Library *openBuiltIn(BuiltIn &b, uint32_t version) {
     if (injectedFailure(b.name) || version > b.version) return nullptr;
-    if (std::strcmp(b.name, "muimaster.library") == 0 && !guiAvailable()) return nullptr;
+    if (std::strcmp(b.name, "muimaster.library") == 0 && !platform::detail::displayAvailable()) return nullptr;
     Forbid();
     if (!b.base.lib_Node.ln_Name) {
         b.base.lib_Node.ln_Name = b.name;

@@ -188,9 +188,16 @@ protected:
 };
 
 TEST_F(InstalledProgram, WithoutADisplayItSaysSoAndEndsWithTwenty) {
-    ChildResult r = runProgram(KESTRIX_BINARY, {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"}, "/");
-    EXPECT_EQ(r.exitCode, 20);
-    EXPECT_EQ(r.out, "Can't open muimaster.library");
+    const std::vector<std::vector<std::string>> environments = {
+        {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},
+        {"DISPLAY=:9999", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},  // a display nobody serves
+        {"DISPLAY=:9999", "-WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"},
+    };
+    for (const auto &env : environments) {
+        ChildResult r = runProgram(KESTRIX_BINARY, env, "/");
+        EXPECT_EQ(r.exitCode, 20) << env[0] << " " << r.err;
+        EXPECT_EQ(r.out, "Can't open muimaster.library") << env[0];
+    }
 }
 
 TEST_F(InstalledProgram, CtrlCWhileWaitingEndsWithZeroAndSavesNothing) {

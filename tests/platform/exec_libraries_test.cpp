@@ -1,8 +1,13 @@
 // Libraries by name: built-ins with injected failures, and disk libraries
 // loaded from LIBS:, shared by openers and unloaded after an expunge.
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -129,35 +134,79 @@ TEST(BuiltInLibrary, OpensAtTheVersionsTheProgramNeedsAndFailsWhenInjected) {
     platform::testing::reset();
 }
 
-TEST(BuiltInLibrary, MuimasterNeedsADisplayOrAHeadlessPlatform) {
-    struct Case {
-        const char *display, *wayland, *qpa;
-        bool opens;
-    };
-    const Case cases[] = {
-        {nullptr, nullptr, nullptr, false}, {"", "", "", false},        {":0", nullptr, nullptr, true},
-        {nullptr, "wayland-0", nullptr, true}, {nullptr, nullptr, "offscreen", true},
-    };
-    std::vector<std::pair<const char *, std::optional<std::string>>> saved;
-    for (const char *var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+// A display server stand-in: a listening Unix socket.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const std::string &path, bool abstractName) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        size_t offset = abstractName ? 1 : 0;
+        std::memcpy(addr.sun_path + offset, path.data(), path.size());
+        socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+        ok_ = bind(fd_, reinterpret_cast<sockaddr *>(&addr), len) == 0 && listen(fd_, 4) == 0;
+    }
+    ~ListeningSocket() { close(fd_); }
+    bool ok() const { return ok_; }
+
+private:
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+TEST(BuiltInLibrary, MuimasterNeedsADisplayThatAnswersOrAHeadlessPlatform) {
+    const char *vars[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char *var : vars) {
         const char *v = getenv(var);
-        saved.emplace_back(var, v ? std::optional<std::string>(v) : std::nullopt);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
     }
     auto put = [](const char *var, const char *value) {
         if (value) setenv(var, value, 1);
         else unsetenv(var);
     };
+
+    const int number = 4000 + getpid() % 1000;
+    const std::string liveX = ":" + std::to_string(number) + ".0";
+    ListeningSocket xServer("/tmp/.X11-unix/X" + std::to_string(number), true);
+    ASSERT_TRUE(xServer.ok());
+    fs::path runtime = fs::temp_directory_path() / ("kestrix-runtime-" + std::to_string(getpid()));
+    fs::create_directories(runtime);
+    ListeningSocket compositor((runtime / "wayland-k").string(), false);
+    ASSERT_TRUE(compositor.ok());
+
+    struct Case {
+        const char *display, *wayland, *qpa;
+        bool opens;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {"", "", "", false},
+        {":9999", nullptr, nullptr, false},  // no server there
+        {"not a display", nullptr, nullptr, false},
+        {liveX.c_str(), nullptr, nullptr, true},
+        {"far.example:0", nullptr, nullptr, true},  // not probed
+        {nullptr, "wayland-k", nullptr, true},
+        {nullptr, "wayland-gone", nullptr, false},
+        {nullptr, nullptr, "offscreen", true},
+        {":9999", nullptr, "xcb", false},
+        {liveX.c_str(), nullptr, "xcb", true},
+        {":9999", nullptr, "wayland;offscreen", true},
+    };
+    put("XDG_RUNTIME_DIR", runtime.c_str());
     for (const Case &c : cases) {
         put("DISPLAY", c.display);
         put("WAYLAND_DISPLAY", c.wayland);
         put("QT_QPA_PLATFORM", c.qpa);
         Library *lib = OpenLibrary("muimaster.library", 20);
-        EXPECT_EQ(lib != nullptr, c.opens) << (c.display ? c.display : "-") << (c.qpa ? c.qpa : "-");
+        EXPECT_EQ(lib != nullptr, c.opens) << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-")
+                                           << " " << (c.qpa ? c.qpa : "-");
         CloseLibrary(lib);
     }
     put("QT_QPA_PLATFORM", "offscreen");
     EXPECT_EQ(OpenLibrary("muimaster.library", 22), nullptr);
-    for (auto &[var, value] : saved) put(var, value ? value->c_str() : nullptr);
+    for (size_t i = 0; i < std::size(vars); ++i) put(vars[i], saved[i] ? saved[i]->c_str() : nullptr);
+    fs::remove_all(runtime);
 }
 
 TEST(Resident, MorphOSIsFoundAndNothingElse) {
