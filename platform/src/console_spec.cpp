@@ -34,8 +34,8 @@ bool equalsNoCase(std::string_view a, const char *b) {
     return Stricmp(left.c_str(), b) == 0;
 }
 
-// Whether the word is an option, applying it to spec when one is given;
-// other text belongs to the title.
+// Whether the word is an option; a given Spec takes it on. Other text
+// belongs to the title.
 bool applyOption(std::string_view word, Spec *spec) {
     struct Known {
         const char *name;
