@@ -219,9 +219,13 @@ TEST_F(ProcessConcurrency, QueuedCommandsStartInOrderAsSlotsFree) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(std::filesystem::exists(dir / "order"));  // all wait for a slot
 
+    // Freeing the oldest running command each time; with fewer than three
+    // processors the queued ones free the later slots themselves.
+    std::vector<con::Id> holders = blockers;
+    holders.insert(holders.end(), queued.begin(), queued.end());
     std::string expected;
     for (int i = 1; i <= 3; ++i) {
-        con::endInput(blockers[size_t(i - 1)]);
+        con::endInput(holders[size_t(i - 1)]);
         expected += std::to_string(i) + "\n";
         ASSERT_TRUE(eventually([&] { return dos_test::readFile(dir / "order") == expected; }))
             << dos_test::readFile(dir / "order");
