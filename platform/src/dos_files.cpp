@@ -154,6 +154,21 @@ int32_t Close(BPTR file) {
     return result;
 }
 
+int32_t Flush(BPTR file) {
+    FileHandle *fh = handleOf(file);
+    if (!fh) return DOSFALSE;
+    if (fh->console) return DOSTRUE;
+    int rc;
+    do {
+        rc = ::fdatasync(fh->fd);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno != EINVAL) {  // EINVAL: a pipe or device that cannot sync
+        setIoErrFromErrno(errno, Access::Write);
+        return DOSFALSE;
+    }
+    return DOSTRUE;
+}
+
 int32_t Read(BPTR file, void *buffer, int32_t length) {
     FileHandle *fh = handleOf(file);
     if (!fh) return -1;

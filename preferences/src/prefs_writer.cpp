@@ -97,6 +97,9 @@ bool writeFile(PrefsHandle *handle, const char *fileName) {
     iff->iff_Stream = file;
     bool ok = OpenIFF(iff, IFFF_WRITE) == 0 && writeForm(iff, handle);
     CloseIFF(iff);
+    // On the disk before it replaces the old file: a crash cannot leave an
+    // empty settings file behind the rename.
+    ok = ok && Flush(file) != DOSFALSE;
     ok = Close(file) != DOSFALSE && ok;
     FreeIFF(iff);
     return ok;

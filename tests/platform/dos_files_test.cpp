@@ -239,6 +239,10 @@ TEST(DosFiles, BadArgumentsFailCleanly) {
     EXPECT_EQ(Write(0, "x", 1), -1);
     EXPECT_EQ(Seek(0, 0, OFFSET_BEGINNING), -1);
     EXPECT_EQ(Close(0), DOSTRUE);
+    EXPECT_EQ(Flush(0), DOSFALSE);
+    BPTR device = Open("/dev/null", MODE_OLDFILE);  // cannot sync, has nothing to lose
+    EXPECT_EQ(Flush(device), DOSTRUE);
+    Close(device);
     TempDir dir;
     BPTR f = Open((dir / "f").c_str(), MODE_NEWFILE);
     ASSERT_NE(f, 0u);
@@ -247,5 +251,6 @@ TEST(DosFiles, BadArgumentsFailCleanly) {
     EXPECT_EQ(IoErr(), ERROR_BAD_NUMBER);
     EXPECT_EQ(Read(f, &c, 0), 0);
     EXPECT_EQ(Write(f, nullptr, 0), 0);
+    EXPECT_EQ(Flush(f), DOSTRUE);
     Close(f);
 }

@@ -82,6 +82,10 @@ int32_t Seek(BPTR file, int32_t position, int32_t mode);
 int32_t IoErr(void);
 void SetIoErr(int32_t code);
 
+/* Writes what the file holds through to the disk; a console has nothing to
+ * write through. DOSFALSE when the disk reports an error. */
+int32_t Flush(BPTR file);
+
 /* Deletes a file or an empty directory. */
 int32_t DeleteFile(const char *name);
 /* Renames within a file system, replacing the target if it exists. */
