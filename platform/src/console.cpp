@@ -247,13 +247,18 @@ bool consoleWatchesInput(ConsoleHandle *console) {
            !rec.inputEnded;
 }
 
+// The command is over, by an end or by failing to start.
+static void markCommandOver(ConsoleRecord &rec) {
+    rec.running = false;
+    rec.ended = true;
+    rec.command.reset();
+}
+
 void consoleCommandEnded(ConsoleHandle *console, int waitStatus, bool writeStatus, bool hungUp) {
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
     const std::shared_ptr<ConsoleRecord> &rec = console->record;
-    rec->running = false;
-    rec->ended = true;
-    rec->command.reset();
+    markCommandOver(*rec);
     rec->exitCode = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 0;
     rec->exitSignal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
     // What the user ended by closing the window is no failure to show.
@@ -269,9 +274,7 @@ void consoleCommandNotStarted(ConsoleHandle *console, const std::string &why) {
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
     const std::shared_ptr<ConsoleRecord> &rec = console->record;
-    rec->running = false;
-    rec->ended = true;
-    rec->command.reset();
+    markCommandOver(*rec);
     rec->failed = true;
     rec->exitCode = -1;
     appendLine(r, *rec, why + "\n");
