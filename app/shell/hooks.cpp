@@ -1,6 +1,6 @@
 #include "shell/hooks.h"
 
-#include <iterator>
+#include <array>
 
 namespace kestrix {
 
@@ -18,12 +18,11 @@ struct HookRecord {
 };
 // The pages, the file lists and the drop handler register theirs here as
 // they are built.
-const HookRecord hookTable[] = {{nullptr, nullptr}};
+constexpr std::array<HookRecord, 0> hookTable{};
 }  // namespace
 
 void installHooks() {
-    for (const HookRecord &r : hookTable)
-        if (r.hook) installhook(r.hook, r.entry);
+    for (const HookRecord &r : hookTable) installhook(r.hook, r.entry);
 }
 
 }  // namespace kestrix
