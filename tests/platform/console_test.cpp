@@ -10,22 +10,12 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "eventually.h"
 
 namespace {
 
 namespace con = platform::console;
 using con::State;
-
-// Waits (not times) for a state another thread brings about.
-template <class F>
-bool eventually(F condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 con::Info infoOf(con::Id id) {
     std::optional<con::Info> i = con::info(id);
@@ -105,7 +95,7 @@ TEST(Console, ReadGetsTypedLinesAndEndsAtCtrlD) {
         return got;
     });
     // A reader waiting for input from the console makes it show.
-    ASSERT_TRUE(eventually([&] { return infoOf(id).state == State::Shown; }));
+    ASSERT_TRUE(eventually([&] { return infoOf(id).state == State::Shown; }, std::chrono::seconds(10)));
     con::typeLine(id, "one line, longer than the buffer");
     con::endInput(id, "tail");
     EXPECT_EQ(reader.get(), "one line, longer than the buffer\ntail");

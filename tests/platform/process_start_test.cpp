@@ -13,21 +13,12 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/testing.h"
+#include "eventually.h"
 
 namespace {
 
 namespace con = platform::console;
 using con::State;
-
-template <class F>
-bool eventually(F condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 con::Info infoOf(con::Id id) { return con::info(id).value_or(con::Info{}); }
 
