@@ -26,10 +26,32 @@ void Object::set(Attr attr, const Value &value) { store(attr, value, true); }
 void Object::setQuiet(Attr attr, const Value &value) { store(attr, value, false); }
 
 void Object::userChanged(Attr attr, const Value &value) {
+    attr = storedAs(attr);
+    std::optional<Value> accepted = accept(attr, value);
+    if (!accepted) return;
     auto it = values_.find(attr);
-    bool changed = it == values_.end() || !(it->second == value);
+    const bool changed = it == values_.end() || !(it->second == *accepted);
     if (!changed && !firesEveryTime(attr)) return;
-    values_[attr] = value;
+    values_[attr] = *accepted;
+    // The widget already shows what the user did, unless it had to be
+    // brought into range.
+    if (!(*accepted == value)) apply(attr, *accepted);
+    fire(attr, *accepted);
+}
+
+void Object::store(Attr attr, const Value &value, bool notify) {
+    attr = storedAs(attr);
+    std::optional<Value> accepted = accept(attr, value);
+    if (!accepted) return;
+    auto it = values_.find(attr);
+    const bool changed = it == values_.end() || !(it->second == *accepted);
+    if (!changed && !firesEveryTime(attr)) return;
+    values_[attr] = *accepted;
+    if (changed) apply(attr, *accepted);
+    if (notify) fire(attr, *accepted);
+}
+
+void Object::fire(Attr attr, const Value &value) {
     // Those installed while firing wait for the next change; by copy, as an
     // action may grow the list.
     const size_t installed = notifications_.size();
@@ -39,19 +61,25 @@ void Object::userChanged(Attr attr, const Value &value) {
     }
 }
 
-void Object::store(Attr attr, const Value &value, bool fire) {
-    auto it = values_.find(attr);
-    bool changed = it == values_.end() || !(it->second == value);
-    if (!changed && !firesEveryTime(attr)) return;
-    if (changed) apply(attr, value);
-    if (fire) {
-        userChanged(attr, value);
-    } else {
-        values_[attr] = value;
+std::optional<Value> Object::accept(Attr attr, const Value &value) const {
+    switch (attr) {
+    case Attr::Disabled:
+    case Attr::ShowMe:
+    case Attr::Selected:
+    case Attr::Pressed:
+    case Attr::Open:
+    case Attr::Sleep:
+    case Attr::Checked:
+    case Attr::Quiet:
+    case Attr::Iconified:
+        return Value(value.number() != 0);
+    default:
+        return value;
     }
 }
 
 Value Object::get(Attr attr) const {
+    attr = storedAs(attr);
     auto it = values_.find(attr);
     if (it != values_.end()) return it->second;
     return attr == Attr::ShowMe ? Value(1L) : Value();  // objects start shown

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,6 +38,14 @@ enum class Attr {
     AppMessage,      // window: files dropped (fires every time)
     Checked,         // menu item check mark
     Trigger,         // menu item chosen (fires every time)
+    Acknowledge,     // string: Return pressed (fires every time)
+    ShortHelp,       // the bubble text shown when the pointer rests on the object
+    Quiet,           // list: while set, changes are not drawn
+    SelectChange,    // list: the selection changed (fires every time it is set)
+    Entries,         // list: number of entries (read only)
+    InsertPosition,  // list: position of the last insertion (read only)
+    Activate,        // window: brought to the front with the keyboard
+    Iconified,       // application: its windows are minimised
 };
 
 class Value {
@@ -102,6 +111,14 @@ public:
     void userChanged(Attr attr, const Value &value);
 
 protected:
+    // Brings a value into the object's range (clamped, cut to capacity)
+    // before the change test, so what is kept, notified and shown is one
+    // value; nullopt refuses it and the old value stays. By default truth
+    // attributes become 0 or 1 and everything else is kept as given.
+    virtual std::optional<Value> accept(Attr attr, const Value &value) const;
+    // The attribute a value is kept under (a string keeps Integer as its
+    // Contents).
+    virtual Attr storedAs(Attr attr) const { return attr; }
     // Shows the value in the widget (without the widget reporting it back).
     virtual void apply(Attr attr, const Value &value);
     // Attributes that notify on every setting, not only on a change.
@@ -115,6 +132,7 @@ private:
         Action action;
     };
     void store(Attr attr, const Value &value, bool fire);
+    void fire(Attr attr, const Value &value);
 
     std::map<Attr, Value> values_;
     std::vector<Notification> notifications_;
