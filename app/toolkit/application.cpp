@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "platform/exec.h"
+#include "toolkit/keys.h"
 #include "toolkit/platform_views.h"
 #include "toolkit/window.h"
 
@@ -103,6 +104,10 @@ Application::Application(const Description &desc) : desc_(desc) {
         QImage image = QImage::fromData(desc.icon->do_Image, static_cast<int>(desc.icon->do_ImageSize));
         if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
     }
+    // Filters installed later see events first: the sleeping windows' filter
+    // goes last, so a sleeping window's keys never reach the key rule.
+    keyRule_ = makeKeyRule();
+    qApp->installEventFilter(keyRule_.get());
     filter_ = std::make_unique<InputFilter>(this);
     qApp->installEventFilter(filter_.get());
     installBreakPipe();
@@ -116,7 +121,10 @@ Application::~Application() {
     windows_.clear();
     // Windows (children) go before the Qt application.
     disposeChildren();
-    if (qApp) qApp->removeEventFilter(filter_.get());
+    if (qApp) {
+        qApp->removeEventFilter(filter_.get());
+        qApp->removeEventFilter(keyRule_.get());
+    }
     breakNotifier_.reset();
     if (breakPipe[0] >= 0) {
         sigaction(SIGINT, &previousSigint, nullptr);
@@ -178,6 +186,18 @@ void Application::processBufferedInput() {
 void Application::setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
 
 void Application::aboutToolkit() { QMessageBox::aboutQt(nullptr); }
+
+void Application::apply(Attr attr, const Value &value) {
+    if (attr != Attr::Iconified) return Object::apply(attr, value);
+    for (Window *window : windows_) {
+        QWidget *w = window->widget();
+        if (!w || !w->isVisible()) continue;
+        if (value.number())
+            w->showMinimized();
+        else
+            w->showNormal();
+    }
+}
 
 namespace testing {
 void failApplicationCreate(bool fail) { failNextCreate = fail; }

@@ -11,6 +11,7 @@
 #include "toolkit/object.h"
 
 class QApplication;
+class QObject;
 class QSocketNotifier;
 
 namespace mui {
@@ -59,6 +60,10 @@ public:
     // The signal newInput asks the loop to wait for.
     static constexpr uint32_t InputSignal = 1u << 16;
 
+protected:
+    // Iconified minimises the application's windows and restores them.
+    void apply(Attr attr, const Value &value) override;
+
 private:
     explicit Application(const Description &desc);
     void installBreakPipe();
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<QSocketNotifier> breakNotifier_;
     bool inputBlocked_ = false;
     class InputFilter;
+    std::unique_ptr<QObject> keyRule_;
     std::unique_ptr<InputFilter> filter_;
 };
 

@@ -47,7 +47,7 @@ void Object::store(Attr attr, const Value &value, bool notify) {
     const bool changed = it == values_.end() || !(it->second == *accepted);
     if (!changed && !firesEveryTime(attr)) return;
     values_[attr] = *accepted;
-    if (changed) apply(attr, *accepted);
+    if (changed || firesEveryTime(attr)) apply(attr, *accepted);
     if (notify) fire(attr, *accepted);
 }
 
@@ -131,13 +131,16 @@ void Object::apply(Attr attr, const Value &value) {
     case Attr::ShowMe:
         w->setVisible(value.number() != 0);
         break;
+    case Attr::ShortHelp:
+        w->setToolTip(QString::fromStdString(value.text()));
+        break;
     default:
         break;
     }
 }
 
 bool Object::firesEveryTime(Attr attr) const {
-    return attr == Attr::CloseRequest || attr == Attr::AppMessage || attr == Attr::Trigger;
+    return attr == Attr::CloseRequest || attr == Attr::AppMessage || attr == Attr::Trigger || attr == Attr::Activate;
 }
 
 }  // namespace mui

@@ -1,17 +1,29 @@
-// A window of the application: a Qt main window holding one contents object.
+// A window of the application: a Qt main window holding one contents object,
+// optionally with a menu strip. A window with an identifier keeps its place
+// and size across runs (in the toolkit's own file in ENV:). An application
+// window takes files dropped from a file manager: each drop becomes one
+// application message (AppMessage fires every time).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/object.h"
 
 class QMainWindow;
-class QMenuBar;
 
 namespace mui {
 
 class Application;
+class MenuStrip;
+
+// What a drop brings: a (directory, name) pair per file, in drop order; the
+// directory ends with "/".
+struct AppMessage {
+    std::vector<std::pair<std::string, std::string>> args;
+};
 
 class Window : public Object {
 public:
@@ -21,6 +33,7 @@ public:
         bool borderless = false;  // no title bar, no gadgets (the splash window)
         int screenWidthPercent = 0;
         std::string helpNode;
+        bool appWindow = false;   // takes dropped files
     };
     Window(const Description &desc, std::unique_ptr<Object> contents);
     ~Window() override;
@@ -30,14 +43,29 @@ public:
     Object *contents() const { return contents_; }
     const Description &description() const { return desc_; }
 
+    void setMenuStrip(std::unique_ptr<MenuStrip> menu);
+    MenuStrip *menuStrip() const { return menu_; }
+    // The gadget that has the keyboard.
+    void setActiveObject(Object *object);
+    // The message of the last drop, for the AppMessage notifications.
+    const AppMessage &appMessage() const { return message_; }
+    // Delivers a drop as the file manager's would.
+    void drop(AppMessage message);
+
 protected:
     void apply(Attr attr, const Value &value) override;
 
 private:
     class Frame;
+    void restorePlace();
+    void keepPlace();
     Description desc_;
     std::unique_ptr<QMainWindow> window_;
     Object *contents_ = nullptr;
+    MenuStrip *menu_ = nullptr;
+    AppMessage message_;
+    long drops_ = 0;
+    bool placed_ = false;
 };
 
 }  // namespace mui

@@ -1,0 +1,59 @@
+#include "toolkit/string_field.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace mui {
+
+std::string cutToBytes(const std::string &text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t end = bytes;
+    // Back over continuation bytes to the start of the character cut.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+String::String(const Description &desc) : String(desc, new QLineEdit, nullptr) {}
+
+String::String(const Description &desc, QWidget *container, QLineEdit *edit)
+    : Gadget(container), desc_(desc), edit_(edit ? edit : static_cast<QLineEdit *>(container)) {
+    if (desc_.capacity < 1) desc_.capacity = 1;
+    edit_->setMaxLength(static_cast<int>(desc_.capacity - 1));
+    if (desc_.centered) edit_->setAlignment(Qt::AlignCenter);
+    if (!desc_.accept.empty()) {
+        const QString set = QRegularExpression::escape(QString::fromStdString(desc_.accept));
+        edit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[" + set + "]*"), edit_));
+    }
+    setQuiet(Attr::Contents, std::string());
+    connectEdit();
+}
+
+void String::connectEdit() {
+    QObject::connect(edit_, &QLineEdit::textChanged,
+                     [this](const QString &text) { userChanged(Attr::Contents, text.toStdString()); });
+    QObject::connect(edit_, &QLineEdit::returnPressed,
+                     [this] { userChanged(Attr::Acknowledge, edit_->text().toStdString()); });
+}
+
+QWidget *String::focusWidget() const { return edit_; }
+
+std::optional<Value> String::accept(Attr attr, const Value &value) const {
+    if (attr != Attr::Contents) return Gadget::accept(attr, value);
+    std::string text = value.isText() ? value.text() : std::to_string(value.number());
+    if (!desc_.accept.empty() && text.find_first_not_of(desc_.accept) != std::string::npos) return std::nullopt;
+    return Value(cutToBytes(text, desc_.capacity - 1));
+}
+
+bool String::firesEveryTime(Attr attr) const { return attr == Attr::Acknowledge || Gadget::firesEveryTime(attr); }
+
+void String::apply(Attr attr, const Value &value) {
+    if (attr == Attr::Contents) {
+        QSignalBlocker block(edit_);
+        edit_->setText(QString::fromStdString(value.text()));
+    } else {
+        Gadget::apply(attr, value);
+    }
+}
+
+}  // namespace mui

@@ -1,0 +1,45 @@
+// A one-line text field. Contents is its text, Integer the same read and set
+// as a number. The field keeps at most capacity - 1 bytes (the terminator
+// counts, as in a C buffer of that size), cut on a character boundary, and,
+// where accepted characters are given, refuses any other text whole.
+// Acknowledge fires every time Return is pressed in it.
+#pragma once
+
+#include <string>
+
+#include "toolkit/gadget.h"
+
+class QLineEdit;
+
+namespace mui {
+
+class String : public Gadget {
+public:
+    struct Description {
+        size_t capacity = 512;  // bytes, terminator included
+        std::string accept;     // the characters it takes; empty for any
+        bool centered = false;
+    };
+    explicit String(const Description &desc);
+    QLineEdit *lineEdit() const { return edit_; }
+    QWidget *focusWidget() const override;
+
+protected:
+    // For fields inside a bigger gadget (a file field with its button).
+    String(const Description &desc, QWidget *container, QLineEdit *edit);
+    std::optional<Value> accept(Attr attr, const Value &value) const override;
+    Attr storedAs(Attr attr) const override { return attr == Attr::Integer ? Attr::Contents : attr; }
+    bool firesEveryTime(Attr attr) const override;
+    void apply(Attr attr, const Value &value) override;
+
+private:
+    void connectEdit();
+    Description desc_;
+    QLineEdit *edit_;
+};
+
+// The longest start of text that fits in bytes without cutting a UTF-8
+// character.
+std::string cutToBytes(const std::string &text, size_t bytes);
+
+}  // namespace mui
