@@ -17,39 +17,73 @@ std::string quoteForShell(std::string_view value, QuoteAs as) {
     return out;
 }
 
-std::string formatCommand(std::string_view pattern, std::initializer_list<CommandArg> values) {
-    std::string out;
-    auto next = values.begin();
-    auto take = [&](bool number) -> const CommandArg & {
-        if (next == values.end()) throw std::invalid_argument("command template wants more values");
-        if (std::holds_alternative<long>(*next) != number)
-            throw std::invalid_argument("command template and value differ in kind");
-        return *next++;
-    };
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '%') {
-            out += pattern[i];
-            continue;
+ShellText &ShellText::operator+=(Literal more) {
+    text_ += more.text;
+    return *this;
+}
+
+ShellText &ShellText::operator+=(const ShellText &more) {
+    text_ += more.text_;
+    return *this;
+}
+
+class CommandBuilder {
+public:
+    static ShellText build(std::string_view pattern, std::initializer_list<CommandArg> values) {
+        ShellText result;
+        std::string &out = result.text_;
+        auto next = values.begin();
+        auto take = [&]() -> const CommandArg & {
+            if (next == values.end()) throw std::invalid_argument("command template wants more values");
+            return *next++;
+        };
+        bool quoted = false;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            const char c = pattern[i];
+            if (c != '%') {
+                if (c == '"') quoted = !quoted;
+                out += c;
+                continue;
+            }
+            std::string_view rest = pattern.substr(i + 1);
+            if (rest.starts_with('%')) {
+                out += '%';
+                i += 1;
+            } else if (rest.starts_with('s')) {
+                // A value that opens its quoted argument is where a switch
+                // could be read.
+                const bool opensArgument = quoted && i > 0 && pattern[i - 1] == '"';
+                out += text(take(), quoted, opensArgument);
+                i += 1;
+            } else if (rest.starts_with("ld") || rest.starts_with('d')) {
+                const long *n = std::get_if<long>(&take());
+                if (!n) throw std::invalid_argument("command template wants a number");
+                out += std::to_string(*n);
+                i += rest.starts_with("ld") ? 2 : 1;
+            } else {
+                throw std::invalid_argument("command template has an unknown conversion");
+            }
         }
-        std::string_view rest = pattern.substr(i + 1);
-        if (rest.starts_with('%')) {
-            out += '%';
-            i += 1;
-        } else if (rest.starts_with('s')) {
-            out += std::get<std::string_view>(take(false));
-            i += 1;
-        } else if (rest.starts_with("ld")) {
-            out += std::to_string(std::get<long>(take(true)));
-            i += 2;
-        } else if (rest.starts_with('d')) {
-            out += std::to_string(std::get<long>(take(true)));
-            i += 1;
-        } else {
-            throw std::invalid_argument("command template has an unknown conversion");
-        }
+        if (next != values.end()) throw std::invalid_argument("command template wants fewer values");
+        return result;
     }
-    if (next != values.end()) throw std::invalid_argument("command template wants fewer values");
-    return out;
+
+private:
+    static std::string text(const CommandArg &arg, bool quoted, bool opensArgument) {
+        if (const auto *s = std::get_if<ShellText>(&arg)) {
+            if (quoted) throw std::invalid_argument("command text in a quoted place");
+            return s->str();
+        }
+        if (!quoted) throw std::invalid_argument("a value outside the quotes of its template");
+        if (const auto *p = std::get_if<Path>(&arg))
+            return quoteForShell(p->value, opensArgument ? QuoteAs::File : QuoteAs::Text);
+        if (const auto *t = std::get_if<Text>(&arg)) return quoteForShell(t->value, QuoteAs::Text);
+        throw std::invalid_argument("command template wants a text, not a number");
+    }
+};
+
+ShellText formatCommand(Literal pattern, std::initializer_list<CommandArg> values) {
+    return CommandBuilder::build(pattern.text, values);
 }
 
 }  // namespace kestrix

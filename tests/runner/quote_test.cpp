@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runner/quote.h"
@@ -16,7 +17,9 @@ namespace {
 
 using kestrix::formatCommand;
 using kestrix::quoteForShell;
+using kestrix::Path;
 using kestrix::QuoteAs;
+using kestrix::Text;
 using namespace runner_test;
 
 TEST(QuoteForShell, EscapesWhatDoubleQuotesLeaveSpecial) {
@@ -40,20 +43,48 @@ TEST(QuoteForShell, EscapesWhatDoubleQuotesLeaveSpecial) {
 
 TEST(FormatCommand, BuildsTheWholeCommandWhateverItsLength) {
     std::string dest(400, 'd'), src(400, 's');
-    std::string cmd = formatCommand("%s -outfile \"%s\" \"%s\"", {"cjpeg -quality 75", dest, src});
-    EXPECT_EQ(cmd, "cjpeg -quality 75 -outfile \"" + dest + "\" \"" + src + "\"");
-    EXPECT_EQ(formatCommand("cjpeg -quality %ld -scale 8/%d 100%%", {75L, 4L}), "cjpeg -quality 75 -scale 8/4 100%");
+    kestrix::ShellText options = formatCommand("cjpeg -quality %ld -scale 8/%d", {75L, 4L});
+    EXPECT_EQ(options.str(), "cjpeg -quality 75 -scale 8/4");
+    std::string cmd = formatCommand("%s -outfile \"%s\" \"%s\"", {options, Path{dest}, Path{src}}).str();
+    EXPECT_EQ(cmd, "cjpeg -quality 75 -scale 8/4 -outfile \"" + dest + "\" \"" + src + "\"");
+    EXPECT_EQ(formatCommand("100%%", {}).str(), "100%");
     // A value is never read as a template.
-    EXPECT_EQ(formatCommand("\"%s\"", {"%s%ld%%"}), "\"%s%ld%%\"");
+    EXPECT_EQ(formatCommand("\"%s\"", {Path{"%s%ld%%"}}).str(), "\"%s%ld%%\"");
+}
+
+TEST(FormatCommand, QuotesEveryValueByItsPlace) {
+    struct Case {
+        const char *why;
+        kestrix::ShellText command;
+        const char *expected;
+    } cases[] = {
+        {"a path opening its argument", formatCommand("x \"%s\"", {Path{"-a\"$"}}), "x \"./-a\\\"\\$\""},
+        {"a path inside its argument", formatCommand("x \"%s%s\"", {Path{"a"}, Path{"-b"}}), "x \"a-b\""},
+        {"a suffix after the path", formatCommand("x \"%s.%s\"", {Path{"-a"}, Path{"PNM"}}), "x \"./-a.PNM\""},
+        {"a comment keeps its dash", formatCommand("x -c \"%s\"", {Text{"-c `id`"}}), "x -c \"-c \\`id\\`\""},
+        {"a line break stays", formatCommand("x \"%s\"", {Text{"a\nb"}}), "x \"a\nb\""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.command.str(), c.expected) << c.why;
 }
 
 TEST(FormatCommand, RefusesATemplateThatDoesNotMatchItsValues) {
-    EXPECT_THROW(formatCommand("%s %s", {"one"}), std::invalid_argument);
-    EXPECT_THROW(formatCommand("%s", {"one", "two"}), std::invalid_argument);
-    EXPECT_THROW(formatCommand("%ld", {"text"}), std::invalid_argument);
-    EXPECT_THROW(formatCommand("%s", {5L}), std::invalid_argument);
+    const kestrix::ShellText tool("cjpeg");
+    EXPECT_THROW(formatCommand("%s %s", {tool}), std::invalid_argument);
+    EXPECT_THROW(formatCommand("%s", {tool, tool}), std::invalid_argument);
+    EXPECT_THROW(formatCommand("%ld", {Path{"text"}}), std::invalid_argument);
+    EXPECT_THROW(formatCommand("\"%s\"", {5L}), std::invalid_argument);
     EXPECT_THROW(formatCommand("%x", {5L}), std::invalid_argument);
+    // An outside value in a bare place, and command text between quotes.
+    EXPECT_THROW(formatCommand("%s -outfile x", {Path{"; rm -rf ~"}}), std::invalid_argument);
+    EXPECT_THROW(formatCommand("\"%s\"", {tool}), std::invalid_argument);
 }
+
+// Only literals and formatCommand make command text: a text read at run time
+// cannot be passed where command text goes.
+static_assert(!std::is_constructible_v<kestrix::CommandArg, std::string>);
+static_assert(!std::is_constructible_v<kestrix::CommandArg, const char *>);
+static_assert(!std::is_constructible_v<kestrix::ShellText, std::string>);
+static_assert(!std::is_constructible_v<kestrix::ShellText, const char *>);
 
 // The arguments record_args received.
 std::vector<std::string> recorded(const std::string &file) {
@@ -72,19 +103,18 @@ class HostileValues : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("KESTRIX_RECORD", (dir / "args").c_str(), 1);
-        recorder = "\"" + quoteForShell(RECORD_ARGS) + "\"";
+
     }
     void TearDown() override {
         unsetenv("KESTRIX_RECORD");
         closeEverything();
     }
-    std::vector<std::string> run(const std::string &command) {
+    std::vector<std::string> run(const kestrix::ShellText &command) {
         std::filesystem::remove(dir / "args");
         kestrix::proc_Execute(command.c_str(), kestrix::FALSE, 16384);
         return recorded(dir / "args");
     }
     TempDir dir;
-    std::string recorder;
 };
 
 TEST_F(HostileValues, EachReachesTheToolAsOneUnchangedArgument) {
@@ -109,16 +139,14 @@ TEST_F(HostileValues, EachReachesTheToolAsOneUnchangedArgument) {
     };
     for (const std::string &v : values) {
         const std::string asFile = v.starts_with("-") ? "./" + v : v;
-        std::string compress = formatCommand("%s -outfile \"%s\" \"%s\"",
-                                             {recorder, quoteForShell(v), quoteForShell(v)});
+        auto compress = formatCommand("\"%s\" -outfile \"%s\" \"%s\"", {Path{RECORD_ARGS}, Path{v}, Path{v}});
         EXPECT_EQ(run(compress), (std::vector<std::string>{"-outfile", asFile, asFile})) << v;
 
-        std::string comment = formatCommand("%s -comment \"%s\" \"%s\"",
-                                            {recorder, quoteForShell(v, QuoteAs::Text), quoteForShell(v)});
+        auto comment = formatCommand("\"%s\" -comment \"%s\" \"%s\"", {Path{RECORD_ARGS}, Text{v}, Path{v}});
         EXPECT_EQ(run(comment), (std::vector<std::string>{"-comment", v, asFile})) << v;
 
-        std::string viewer = formatCommand("\"%s\" \"%s\"", {quoteForShell(RECORD_ARGS), quoteForShell(v)});
-        EXPECT_EQ(run(viewer), (std::vector<std::string>{asFile})) << v;
+        auto batch = formatCommand("\"%s\" \"%s%s\"", {Path{RECORD_ARGS}, Path{v}, Path{"_jpegtran.JPEG"}});
+        EXPECT_EQ(run(batch), (std::vector<std::string>{asFile + "_jpegtran.JPEG"})) << v;
     }
     EXPECT_FALSE(std::filesystem::exists(mark));
 }
