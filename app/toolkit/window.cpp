@@ -8,10 +8,11 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QScreen>
-#include <QSettings>
 #include <QUrl>
 
-#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <sstream>
 
 #include "platform/dos.h"
 #include "toolkit/application.h"
@@ -109,33 +110,66 @@ void Window::drop(AppMessage message) {
 
 namespace {
 
-// The toolkit's own file, beside the program's settings.
-std::unique_ptr<QSettings> placesFile() {
+// The toolkit's own file in ENV:, a line a window: its identifier and its
+// place and size ("4d41494e 10 20 640 480").
+std::string placesFile() {
     const Application *app = Application::instance();
     const std::string base = app && !app->description().base.empty() ? app->description().base : "Kestrix";
-    char *path = ExpandPath(("ENV:" + base + ".windows").c_str());
-    if (!path) return nullptr;
-    auto file = std::make_unique<QSettings>(QString::fromUtf8(path), QSettings::IniFormat);
-    std::free(path);
-    return file;
+    return "ENV:" + base + ".windows";
 }
 
-QString placeKey(uint32_t id) { return QString("Window%1/geometry").arg(id, 8, 16, QChar('0')); }
+std::map<uint32_t, QRect> readPlaces() {
+    std::map<uint32_t, QRect> places;
+    BPTR file = Open(placesFile().c_str(), MODE_OLDFILE);
+    if (!file) return places;
+    std::string text;
+    char buffer[1024];
+    for (int32_t n; (n = Read(file, buffer, sizeof buffer)) > 0 && text.size() < 65536;) text.append(buffer, n);
+    Close(file);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned id = 0;
+        int x, y, w, h;
+        if (std::sscanf(line.c_str(), "%x %d %d %d %d", &id, &x, &y, &w, &h) == 5 && w > 0 && h > 0)
+            places[id] = QRect(x, y, w, h);
+    }
+    return places;
+}
+
+void writePlaces(const std::map<uint32_t, QRect> &places) {
+    std::string text;
+    char line[96];
+    for (const auto &[id, r] : places) {
+        std::snprintf(line, sizeof line, "%08x %d %d %d %d\n", id, r.x(), r.y(), r.width(), r.height());
+        text += line;
+    }
+    BPTR file = Open(placesFile().c_str(), MODE_NEWFILE);
+    if (!file) return;
+    Write(file, text.data(), static_cast<int32_t>(text.size()));
+    Close(file);
+}
 
 }  // namespace
 
 void Window::restorePlace() {
     if (!desc_.id || placed_) return;
     placed_ = true;
-    if (auto file = placesFile()) {
-        const QByteArray geometry = file->value(placeKey(desc_.id)).toByteArray();
-        if (!geometry.isEmpty()) window_->restoreGeometry(geometry);
-    }
+    const auto places = readPlaces();
+    auto it = places.find(desc_.id);
+    if (it == places.end()) return;
+    // A place on a screen that is gone keeps only its size.
+    if (QGuiApplication::screenAt(it->second.center()))
+        window_->setGeometry(it->second);
+    else
+        window_->resize(it->second.size());
 }
 
 void Window::keepPlace() {
     if (!desc_.id) return;
-    if (auto file = placesFile()) file->setValue(placeKey(desc_.id), window_->saveGeometry());
+    auto places = readPlaces();
+    places[desc_.id] = window_->geometry();
+    writePlaces(places);
 }
 
 void Window::apply(Attr attr, const Value &value) {
