@@ -146,7 +146,7 @@ bool targaHeaderFits(Bytes head, std::uint64_t size) {
     const unsigned idLength = head[0], mapType = head[1], imageType = head[2];
     const unsigned mapLength = le16(head, 5), mapEntryBits = head[7];
     const unsigned width = le16(head, 12), height = le16(head, 14), depth = head[16], descriptor = head[17];
-    if (mapType > 1 || width == 0 || height == 0 || descriptor >> 6 == 3) return false;
+    if (mapType > 1 || width == 0 || height == 0 || (descriptor >> 6) == 3) return false;
 
     bool depthFits;
     switch (imageType) {
@@ -159,7 +159,9 @@ bool targaHeaderFits(Bytes head, std::uint64_t size) {
 
     std::uint64_t mapBytes = 0;
     if (mapType == 1) {
-        if (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32) return false;
+        // 8 is a grey map, as netpbm writes it.
+        if (mapEntryBits != 8 && mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32)
+            return false;
         mapBytes = std::uint64_t(mapLength) * ((mapEntryBits + 7) / 8);
     }
     const std::uint64_t pixelBytes = (depth + 7) / 8, pixels = std::uint64_t(width) * height;
