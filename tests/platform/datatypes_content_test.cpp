@@ -122,6 +122,7 @@ TEST(DatatypesContent, NetpbmNeedsABlankAfterItsMagicAndAHeaderOfNumbers) {
         {"PAM", bytes("P7\nWIDTH 1\nHEIGHT 1\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n") + Bytes{1, 2, 3}, "PAM pict"},
 
         {"P3 with a letter after it", bytes("P3x is the part number of the spare wheel.\n"), "ascii text"},
+        {"P3 with a letter, then numbers", bytes("P3x 2 1 255 are the part numbers.\n"), "ascii text"},
         {"P6 with a word after it", bytes("P6 was the row we sat in.\n"), "ascii text"},
         {"P1 and nothing more", bytes("P1"), "ascii text"},
         {"P8 is no netpbm format", bytes("P8\n1 1\n"), "ascii text"},
@@ -139,6 +140,7 @@ TEST(DatatypesContent, TargaIsAHeaderThatFitsItsFileOrTheFooter) {
     Targa hiColour{.width = 4, .height = 1, .depth = 16};
     Targa grey{.imageType = 3, .width = 4, .height = 4, .depth = 8};
     Targa mapped{.idLength = 5, .mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 24, .depth = 8};
+    Targa greyMap{.mapType = 1, .imageType = 1, .mapLength = 256, .mapBits = 8, .depth = 8};
     Targa packed{.imageType = 10, .width = 128, .height = 2, .depth = 24};
     // Two packets, each one repeated pixel: the smallest form of 256 pixels.
     Bytes packedFile = packed.header() + Bytes{0xFF, 1, 2, 3, 0xFF, 1, 2, 3};
@@ -149,6 +151,7 @@ TEST(DatatypesContent, TargaIsAHeaderThatFitsItsFileOrTheFooter) {
         {"truecolour, 16 bits", hiColour.file(), "Targa pict"},
         {"grey, 8 bits", grey.file(), "Targa pict"},
         {"colour-mapped, with an image ID", mapped.file(), "Targa pict"},
+        {"colour-mapped, a map of 8-bit greys", greyMap.file(), "Targa pict"},
         {"run-length packed at its smallest", packedFile, "Targa pict"},
         {"with the footer after the pixels", truecolour.file() + targaFooter(), "Targa pict"},
         {"a large image: only its ends are read", Targa{.width = 300, .height = 200}.file(), "Targa pict"},
