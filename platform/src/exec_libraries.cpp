@@ -260,6 +260,7 @@ void reset() {
         testHooks.failing.clear();
         testHooks.trace = nullptr;
     }
+    setDatatypesReadTrace(nullptr);
     setProgramDir("");
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "temp_dir.h"
 
 namespace dos_test {
 
@@ -43,27 +44,7 @@ private:
     std::optional<std::string> old_;
 };
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrix-dos-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        // Resolved, so it compares equal to what locks report.
-        path_ = std::filesystem::canonical(path_).string();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    const std::string &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = test_support::TempDir;
 
 inline void writeFile(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;

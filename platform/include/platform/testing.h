@@ -3,6 +3,7 @@
 #ifndef PLATFORM_TESTING_H
 #define PLATFORM_TESTING_H
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ void failLibraryOpen(std::string_view name, bool fail);
 void setLibraryTrace(std::function<void(std::string_view event, std::string_view name)> trace);
 // Moves the program directory (and so PROGDIR: and LIBS:); empty restores it.
 void setProgramDir(const std::string &dir);
+// Every read the datatypes service makes of a file, as (offset, length).
+void setDatatypesReadTrace(std::function<void(std::int64_t offset, std::int64_t length)> trace);
 // Restores every change above.
 void reset();
 

@@ -1,0 +1,195 @@
+// The formats the datatypes service knows, each by the bytes that mark it.
+//
+// Most formats open with a signature. Netpbm's "P1" to "P7" and BMP's "BM" are
+// also how a text may begin, so their headers are read on a little; Targa has
+// no signature at all, so its header has to describe an image that fits in
+// the file, unless the file ends with the Targa footer.
+#include "datatypes_content.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace platform::detail {
+namespace {
+
+using namespace std::string_view_literals;
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr DataTypeHeader kJpeg{"JPEG", GID_PICTURE, MAKE_ID('J', 'P', 'E', 'G')};
+constexpr DataTypeHeader kPbm{"PBM", GID_PICTURE, MAKE_ID('P', 'B', 'M', ' ')};
+constexpr DataTypeHeader kPgm{"PGM", GID_PICTURE, MAKE_ID('P', 'G', 'M', ' ')};
+constexpr DataTypeHeader kPpm{"PPM", GID_PICTURE, MAKE_ID('P', 'P', 'M', ' ')};
+constexpr DataTypeHeader kPam{"PAM", GID_PICTURE, MAKE_ID('P', 'A', 'M', ' ')};
+constexpr DataTypeHeader kTarga{"Targa", GID_PICTURE, MAKE_ID('T', 'G', 'A', ' ')};
+constexpr DataTypeHeader kBmp{"BMP", GID_PICTURE, MAKE_ID('B', 'M', 'P', ' ')};
+constexpr DataTypeHeader kGif{"GIF", GID_PICTURE, MAKE_ID('G', 'I', 'F', ' ')};
+constexpr DataTypeHeader kPng{"PNG", GID_PICTURE, MAKE_ID('P', 'N', 'G', ' ')};
+constexpr DataTypeHeader kTiff{"TIFF", GID_PICTURE, MAKE_ID('T', 'I', 'F', 'F')};
+constexpr DataTypeHeader kIlbm{"ILBM", GID_PICTURE, MAKE_ID('I', 'L', 'B', 'M')};
+constexpr DataTypeHeader kWebp{"WEBP", GID_PICTURE, MAKE_ID('W', 'E', 'B', 'P')};
+constexpr DataTypeHeader kAscii{"ascii", GID_TEXT, MAKE_ID('A', 'S', 'C', 'I')};
+
+bool hasAt(Bytes bytes, std::size_t at, std::string_view expected) {
+    return bytes.size() >= at + expected.size() && std::memcmp(bytes.data() + at, expected.data(), expected.size()) == 0;
+}
+
+unsigned le16(Bytes b, std::size_t at) { return unsigned(b[at]) | unsigned(b[at + 1]) << 8; }
+
+std::uint32_t le32(Bytes b, std::size_t at) { return std::uint32_t(le16(b, at)) | std::uint32_t(le16(b, at + 2)) << 16; }
+
+struct Signature {
+    std::string_view lead;
+    std::string_view atEight;  // for containers: the form type after the length
+    const DataTypeHeader *type;
+};
+
+const Signature kSignatures[] = {
+    {"\xFF\xD8\xFF"sv, {}, &kJpeg},
+    {"\x89PNG\r\n\x1A\n"sv, {}, &kPng},
+    {"GIF87a"sv, {}, &kGif},
+    {"GIF89a"sv, {}, &kGif},
+    {"II*\0"sv, {}, &kTiff},
+    {"MM\0*"sv, {}, &kTiff},
+    {"II+\0"sv, {}, &kTiff},  // BigTIFF
+    {"MM\0+"sv, {}, &kTiff},
+    {"FORM"sv, "ILBM"sv, &kIlbm},
+    {"RIFF"sv, "WEBP"sv, &kWebp},
+};
+
+const DataTypeHeader *bySignature(Bytes head) {
+    for (const Signature &s : kSignatures)
+        if (hasAt(head, 0, s.lead) && (s.atEight.empty() || hasAt(head, 8, s.atEight))) return s.type;
+    return nullptr;
+}
+
+// "BM" is also how a text may begin: the info header's size, the plane count
+// and where the pixels start must be those of a bitmap.
+bool isBmp(Bytes head, std::uint64_t size) {
+    if (!hasAt(head, 0, "BM") || head.size() < 18) return false;
+    const std::uint32_t pixelsAt = le32(head, 10), infoSize = le32(head, 14);
+    constexpr std::uint32_t kInfoSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(kInfoSizes), std::end(kInfoSizes), infoSize) == std::end(kInfoSizes)) return false;
+    const std::size_t planesAt = infoSize == 12 ? 22 : 26;
+    return head.size() >= planesAt + 2 && le16(head, planesAt) == 1 && pixelsAt >= 14 + infoSize && pixelsAt <= size;
+}
+
+bool isNetpbmSpace(std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Moves at past blanks and "#" comments; false when the bytes run out first.
+bool skipToToken(Bytes head, std::size_t &at) {
+    while (at < head.size()) {
+        if (head[at] == '#') {
+            while (at < head.size() && head[at] != '\n' && head[at] != '\r') ++at;
+        } else if (isNetpbmSpace(head[at])) {
+            ++at;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+// After the magic and a blank, netpbm reads the width, the height and (but for
+// bitmaps) the largest sample value: decimal numbers between blanks and
+// comments, none of them 0. A PAM header goes on with a keyword line instead.
+// What lies beyond the bytes read is taken on trust; a file that ends inside
+// its header is no picture.
+bool netpbmHeaderReads(Bytes head, std::uint64_t size, int numbers) {
+    const bool wholeFile = head.size() >= size;
+    std::size_t at = 3;
+    if (numbers == 0) return skipToToken(head, at) ? head[at] >= 'A' && head[at] <= 'Z' : !wholeFile;
+    for (int n = 0; n < numbers; ++n) {
+        if (!skipToToken(head, at)) return !wholeFile;
+        std::uint64_t value = 0;
+        const std::size_t start = at;
+        for (; at < head.size() && head[at] >= '0' && head[at] <= '9'; ++at)
+            value = std::min<std::uint64_t>(value * 10 + (head[at] - '0'), UINT32_MAX);
+        if (at == start) return false;
+        if (at == head.size()) return !wholeFile;  // the number may go on past what was read
+        if (!isNetpbmSpace(head[at]) && head[at] != '#') return false;
+        if (value == 0 || (n == 2 && value > 65535)) return false;
+    }
+    return true;
+}
+
+const DataTypeHeader *netpbmType(Bytes head, std::uint64_t size) {
+    if (head.size() < 3 || head[0] != 'P' || !isNetpbmSpace(head[2])) return nullptr;
+    struct Kind {
+        const DataTypeHeader *type;
+        int numbers;
+    };
+    Kind kind;
+    switch (head[1]) {
+        case '1': case '4': kind = {&kPbm, 2}; break;
+        case '2': case '5': kind = {&kPgm, 3}; break;
+        case '3': case '6': kind = {&kPpm, 3}; break;
+        case '7': kind = {&kPam, 0}; break;
+        default: return nullptr;
+    }
+    return netpbmHeaderReads(head, size, kind.numbers) ? kind.type : nullptr;
+}
+
+// The Targa 2.0 footer: two offsets, then this signature with its zero byte.
+bool hasTargaFooter(Bytes tail, std::uint64_t size) {
+    static constexpr char kSignature[] = "TRUEVISION-XFILE.";
+    constexpr std::size_t kHeaderBytes = 18;
+    return size >= kHeaderBytes + kDatatypeTailBytes && tail.size() == kDatatypeTailBytes &&
+           std::memcmp(tail.data() + 8, kSignature, sizeof kSignature) == 0;
+}
+
+// The 18-byte header must describe a valid image, and the image ID, the
+// colour map and the pixels it announces must fit in the file. Packed
+// pixels are counted at their smallest: 128 to a packet of one pixel value.
+bool targaHeaderFits(Bytes head, std::uint64_t size) {
+    if (head.size() < 18) return false;
+    const unsigned idLength = head[0], mapType = head[1], imageType = head[2];
+    const unsigned mapLength = le16(head, 5), mapEntryBits = head[7];
+    const unsigned width = le16(head, 12), height = le16(head, 14), depth = head[16], descriptor = head[17];
+    if (mapType > 1 || width == 0 || height == 0 || (descriptor >> 6) == 3) return false;
+
+    bool depthFits;
+    switch (imageType) {
+        case 1: case 9: depthFits = mapType == 1 && mapLength > 0 && (depth == 8 || depth == 16); break;
+        case 2: case 10: depthFits = depth == 15 || depth == 16 || depth == 24 || depth == 32; break;
+        case 3: case 11: depthFits = depth == 8 || depth == 16; break;
+        default: return false;
+    }
+    if (!depthFits) return false;
+
+    std::uint64_t mapBytes = 0;
+    if (mapType == 1) {
+        // 8 is a grey map, as netpbm writes it.
+        if (mapEntryBits != 8 && mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32)
+            return false;
+        mapBytes = std::uint64_t(mapLength) * ((mapEntryBits + 7) / 8);
+    }
+    const std::uint64_t pixelBytes = (depth + 7) / 8, pixels = std::uint64_t(width) * height;
+    const std::uint64_t imageBytes = imageType >= 9 ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    return 18 + idLength + mapBytes + imageBytes <= size;
+}
+
+// Text as people write it: no control characters but tab, line and page
+// breaks, carriage return and escape (for escape sequences); bytes from 0x80
+// on are taken as letters of UTF-8 or ISO Latin-1.
+bool isTextByte(std::uint8_t c) { return c >= 0x20 ? c != 0x7F : (c >= '\t' && c <= '\r') || c == 0x1B; }
+
+bool isText(Bytes head, Bytes tail) {
+    return std::all_of(head.begin(), head.end(), isTextByte) && std::all_of(tail.begin(), tail.end(), isTextByte);
+}
+
+}  // namespace
+
+const DataTypeHeader *recogniseContent(Bytes head, Bytes tail, std::uint64_t size) {
+    head = head.first(std::min(head.size(), kDatatypeHeadBytes));
+    tail = tail.last(std::min(tail.size(), kDatatypeTailBytes));
+    if (size < 2 || head.size() < 2) return nullptr;
+    if (const DataTypeHeader *type = bySignature(head)) return type;
+    if (isBmp(head, size)) return &kBmp;
+    if (const DataTypeHeader *type = netpbmType(head, size)) return type;
+    if (hasTargaFooter(tail, size) || targaHeaderFits(head, size)) return &kTarga;
+    if (isText(head, tail)) return &kAscii;
+    return nullptr;
+}
+
+}  // namespace platform::detail
