@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 #include <functional>
@@ -106,6 +107,13 @@ private:
 class List::View : public QTableView {
 public:
     QPointer<Model> listModel;
+
+    // Scrolls back to where the user was after the rows were read anew.
+    void scrollBack(int vertical, int horizontal) {
+        updateGeometries();
+        verticalScrollBar()->setValue(vertical);
+        horizontalScrollBar()->setValue(horizontal);
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override {
@@ -360,6 +368,9 @@ void List::freeze() {
 void List::thaw() {
     if (!frozen_) return;
     ProgramChange change(*this);
+    View *v = view();
+    const int vertical = v ? v->verticalScrollBar()->value() : 0;
+    const int horizontal = v ? v->horizontalScrollBar()->value() : 0;
     model_->reset([this] { frozen_ = false; });
     // The selection and the active entry stay with their entries.
     QItemSelection selected;
@@ -379,11 +390,18 @@ void List::thaw() {
         }
     }
     selection_->select(selected, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (active >= 0) selection_->setCurrentIndex(model_->index(static_cast<int>(active), 0), QItemSelectionModel::NoUpdate);
+    if (active >= 0) {
+        // Not scrolled to: the list stays where the user left it.
+        const bool autoScroll = v && v->hasAutoScroll();
+        if (v) v->setAutoScroll(false);
+        selection_->setCurrentIndex(model_->index(static_cast<int>(active), 0), QItemSelectionModel::NoUpdate);
+        if (v) v->setAutoScroll(autoScroll);
+    }
     frozenSelection_.clear();
     frozenActive_ = nullptr;
-    if (View *v = view()) {
+    if (v) {
         v->setUpdatesEnabled(true);
+        v->scrollBack(vertical, horizontal);
         v->viewport()->update();
     }
 }

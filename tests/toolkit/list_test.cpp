@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +112,17 @@ protected:
 };
 
 using Names = std::vector<std::string>;
+
+// prefix followed by each number from first, count of them.
+Names numbered(const char *prefix, int first, int count) {
+    Names out;
+    for (int i = first; i < first + count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%d", prefix, i);
+        out.push_back(name);
+    }
+    return out;
+}
 
 TEST_F(ListTest, InsertsAtTheSortedPlaceAndTellsWhere) {
     EXPECT_EQ(list->insertSorted(const_cast<char *>("b.ppm")), 0);
@@ -292,6 +305,24 @@ TEST_F(ListTest, QuietInsertionsDrawNothingUntilQuietEnds) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }));
 }
 
+TEST_F(ListTest, QuietKeepsTheColumnsAndTheFirstRowShown) {
+    Names names = numbered("m", 100, 100);
+    for (std::string &n : names) list->insertSorted(n.data());
+    show();
+    view()->horizontalHeader()->resizeSection(0, 170);
+    view()->scrollTo(model()->index(60, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    const int firstShown = view()->rowAt(0);
+    ASSERT_GT(firstShown, 40);
+
+    list->set(Attr::Quiet, true);
+    add({"z1", "z2"});  // below what shows
+    list->set(Attr::Quiet, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view()->columnWidth(0), 170);
+    EXPECT_EQ(view()->rowAt(0), firstShown);
+}
+
 TEST_F(ListTest, QuietWithoutChangesRedrawsNothingAndLosesNothing) {
     add({"a", "b"});
     list->select(1, true);
@@ -319,8 +350,7 @@ TEST_F(ListTest, SelectionAndRemovalWhileQuietFollowTheEntries) {
 
 TEST_F(ListTest, TheDisplayHookRunsOnlyForRowsDrawn) {
     list->set(Attr::Quiet, true);
-    std::vector<std::string> names;
-    for (int i = 0; i < 1000; ++i) names.push_back("entry" + std::to_string(1000 + i));
+    Names names = numbered("entry", 1000, 1000);
     for (std::string &n : names) list->insertSorted(n.data());
     list->set(Attr::Quiet, false);
     hooks.displayed.clear();
@@ -337,9 +367,18 @@ TEST_F(ListTest, TheDisplayHookRunsOnlyForRowsDrawn) {
     EXPECT_EQ(static_cast<int>(hooks.displayed.size()), visibleRows);
 }
 
-TEST_F(ListTest, ShortHelpIsTheTablesHoverText) {
+TEST_F(ListTest, ShortHelpShowsWhenThePointerRestsOnTheList) {
+    add({"a", "b"});
+    show();
     list->set(Attr::ShortHelp, "File: a\nPath: /\nType: [ PPM ]");
     EXPECT_EQ(view()->toolTip(), "File: a\nPath: /\nType: [ PPM ]");
+    for (QPoint over : {view()->visualRect(model()->index(1, 0)).center(), QPoint(5, view()->viewport()->height() - 5)}) {
+        QHelpEvent rest(QEvent::ToolTip, over, view()->viewport()->mapToGlobal(over));
+        QCoreApplication::sendEvent(view()->viewport(), &rest);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), "File: a\nPath: /\nType: [ PPM ]");
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(ListTest, TheTitleRowComesFromTheDisplayHookWithItsEscapes) {
