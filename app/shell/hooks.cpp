@@ -4,13 +4,6 @@
 
 namespace kestrix {
 
-void installhook(Hook *hook, HookEntry entry) {
-    hook->h_Succ = hook->h_Pred = nullptr;
-    hook->h_Entry = entry;
-    hook->h_SubEntry = nullptr;
-    hook->h_Data = nullptr;
-}
-
 namespace {
 struct HookRecord {
     Hook *hook;

@@ -2,11 +2,9 @@
 // (hook, object, message).
 #pragma once
 
-#include "platform/utility.h"
+#include "program_hooks.h"
 
 namespace kestrix {
-
-void installhook(Hook *hook, HookEntry entry);
 
 // Wraps every callback of the program; called once before the GUI is built.
 // Each subsystem adds its hooks to the table in hooks.cpp.

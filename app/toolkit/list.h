@@ -5,27 +5,35 @@
 //   destruct  (hook, pool, entry)          frees an entry of the list
 //   display   (hook, char **columns, entry) fills one text per column; entry
 //                                          is null for the title row
-//   compare   (hook, nullptr, ListCompareMessage *) -> <0, 0, >0
+//   compare   (hook, nullptr, ListCompareMessage *) -> <0, 0, >0 (read as
+//                                          intptr_t): entry1 before, with or
+//                                          after entry2
 //
 // Entries live in the list's own memory pool, made with the list and deleted
 // with it after every entry has gone through the destruct hook. The display
-// hook is called whenever a row is drawn, so what it shows is always the
-// entry's current text; it may set the list's ShortHelp, which becomes the
-// list's hover text.
+// hook is called whenever a row is drawn, once per row and only for rows
+// drawn, so what it shows is always the entry's current text; it may set the
+// list's ShortHelp, which becomes the list's hover text. The title row's
+// texts may carry the toolkit's text escapes (toolkit/text_escapes.h); an
+// entry's texts are shown as they stand, so any file name shows as it is.
 //
-// Attributes: Quiet (while set, insertions and removals are not drawn; the
-// list is drawn once when it is cleared), SelectChange (fires every time it is
-// set, and whenever the user changes the selection), Entries and
-// InsertPosition (read only), ShortHelp.
+// Attributes: Quiet (while set, insertions and removals are not drawn and the
+// table hears nothing of them; the list is drawn once when it is cleared and
+// keeps its selection), SelectChange (fires every time it is set, and
+// whenever the user changes the selection; changes made by the program, such
+// as removing selected entries, do not fire it), Entries and InsertPosition
+// (read only; InsertPosition is -1 until the first insertion), ShortHelp.
 #pragma once
 
 #include <memory>
-#include <string>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/utility.h"
 #include "toolkit/gadget.h"
 
+class QItemSelectionModel;
 class QTableView;
 
 namespace mui {
@@ -66,8 +74,11 @@ public:
     void *entry(long pos) const;
     long count() const;
     // Removes the entry at pos, or those a Remove* code names; each removed
-    // entry goes through the destruct hook.
+    // entry goes through the destruct hook. Positions outside the list and
+    // other codes remove nothing.
     void remove(long pos);
+    // Selects or deselects the entry at pos, as the program (SelectChange
+    // does not fire).
     void select(long pos, bool on);
     bool isSelected(long pos) const;
 
@@ -77,14 +88,34 @@ public:
 protected:
     std::optional<Value> accept(Attr attr, const Value &value) const override;
     void apply(Attr attr, const Value &value) override;
+    bool firesEveryTime(Attr attr) const override;
 
 private:
     class Model;
     class View;
+    class ProgramChange;
+    View *view() const;
+    // Keeps a read-only attribute current.
+    void keep(Attr attr, long value);
+    // The first change while quiet freezes what the table shows; clearing
+    // Quiet shows the list as it is now, with the selection it had.
+    void freeze();
+    void thaw();
+    std::vector<long> selectedRows() const;
+    long activeRow() const;
+    void removeRows(const std::vector<long> &rows);
+    void userSelectionChanged();
+
     Description desc_;
     void *pool_ = nullptr;
     std::vector<void *> entries_;
     std::unique_ptr<Model> model_;
+    std::unique_ptr<QItemSelectionModel> selection_;  // the list's, so it outlives the table
+    bool internal_ = false;      // keep() is setting a read-only attribute
+    int programChanges_ = 0;     // > 0 while the program changes the table
+    bool frozen_ = false;
+    std::unordered_set<void *> frozenSelection_;
+    void *frozenActive_ = nullptr;
 };
 
 }  // namespace mui
