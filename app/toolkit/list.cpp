@@ -418,6 +418,16 @@ void List::keep(Attr attr, long value) {
 }
 
 std::optional<Value> List::accept(Attr attr, const Value &value) const {
+    if (attr == Attr::Quiet) {
+        // Quiet nests: the list stays quiet until every setting on has had
+        // its setting off, so a short quiet change inside a long one (the
+        // duplicate check of each dropped file) leaves the long one quiet.
+        if (value.number() != 0)
+            ++quietDepth_;
+        else if (quietDepth_ > 0)
+            --quietDepth_;
+        return Value(quietDepth_ > 0);
+    }
     if ((attr == Attr::Entries || attr == Attr::InsertPosition) && !internal_) return std::nullopt;
     return Gadget::accept(attr, value);
 }
