@@ -241,6 +241,35 @@ TEST_F(ListTest, TheDestructorFreesEveryEntry) {
     EXPECT_EQ(hooks.freed, (Names{"a", "b", "c"}));
 }
 
+TEST_F(ListTest, TheListAndItsPlacedTableMayGoInEitherOrder) {
+    {  // the list first: its window still paints the table
+        auto window = std::make_unique<QWidget>();
+        add({"a", "b"});
+        view()->setParent(window.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        list.reset();
+        EXPECT_EQ(hooks.freed.size(), 2u);
+        window->repaint();
+    }
+    {  // the window first: the list goes on without a table
+        Hooks h;
+        List l(h.description());
+        auto window = std::make_unique<QWidget>();
+        l.tableView()->setParent(window.get());
+        window.reset();
+        EXPECT_EQ(l.tableView(), nullptr);
+        l.set(Attr::Quiet, true);
+        l.insertSorted(const_cast<char *>("b"));
+        l.set(Attr::Quiet, false);
+        l.insertSorted(const_cast<char *>("a"));
+        l.select(1, true);
+        l.remove(List::RemoveSelected);
+        EXPECT_EQ(h.freed, (Names{"b"}));
+        EXPECT_EQ(l.count(), 1);
+    }
+}
+
 TEST_F(ListTest, SelectChangeFiresOnTheUsersChangesAndOnEverySet) {
     add({"a", "b", "c"});
     show();
@@ -346,6 +375,26 @@ TEST_F(ListTest, QuietNestsSoAShortQuietChangeInsideALongOneKeepsItQuiet) {
     list->set(Attr::Quiet, false);  // one too many: still not quiet
     list->set(Attr::Quiet, true);
     EXPECT_EQ(list->getNumber(Attr::Quiet), 1);
+}
+
+TEST_F(ListTest, WhileAQuietChangeIsNotDrawnTheUsersClicksAreIgnored) {
+    add({"b", "c"});
+    show();
+    click(0);
+    int fired = 0;
+    list->notify(Attr::SelectChange, [&](const mui::Value &) { ++fired; });
+    list->set(Attr::Quiet, true);
+    add({"a"});  // the table still shows b, c
+    click(1);
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(fired, 0);
+    list->set(Attr::Quiet, false);
+    EXPECT_EQ(shown(), (Names{"a", "b", "c"}));
+    EXPECT_TRUE(list->isSelected(1));
+    EXPECT_FALSE(list->isSelected(0));
+    EXPECT_FALSE(list->isSelected(2));
+    click(2);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST_F(ListTest, QuietWithoutChangesRedrawsNothingAndLosesNothing) {
