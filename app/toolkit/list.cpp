@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -65,7 +64,6 @@ public:
         cachedRow_ = -1;
     }
     void paintEnds() { painting_ = false; }
-    bool frozen() const { return list_.frozen_; }
 
     void insertRow(long row, const std::function<void()> &change) {
         beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
@@ -102,8 +100,9 @@ private:
     mutable std::vector<QString> cachedTexts_;
 };
 
-// The table: rows as the list draws them, bars between the columns, and no
-// input while it shows a frozen picture.
+// The table: rows as the list draws them, bars between the columns. What
+// the user does to a frozen picture is undone when it thaws (the selection
+// then comes back from the list's own record).
 class List::View : public QTableView {
 public:
     QPointer<Model> listModel;
@@ -123,30 +122,7 @@ protected:
         paintBars();
     }
 
-    bool viewportEvent(QEvent *event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            if (frozen()) return true;
-            break;
-        default:
-            break;
-        }
-        return QTableView::viewportEvent(event);
-    }
-
-    void keyPressEvent(QKeyEvent *event) override {
-        if (frozen())
-            event->ignore();
-        else
-            QTableView::keyPressEvent(event);
-    }
-
 private:
-    bool frozen() const { return listModel && listModel->frozen(); }
-
     void paintBars() {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
@@ -418,6 +394,16 @@ void List::keep(Attr attr, long value) {
 }
 
 std::optional<Value> List::accept(Attr attr, const Value &value) const {
+    if (attr == Attr::Quiet) {
+        // Quiet nests: the list stays quiet until every setting on has had
+        // its setting off, so a short quiet change inside a long one (the
+        // duplicate check of each dropped file) leaves the long one quiet.
+        if (value.number() != 0)
+            ++quietDepth_;
+        else if (quietDepth_ > 0)
+            --quietDepth_;
+        return Value(quietDepth_ > 0);
+    }
     if ((attr == Attr::Entries || attr == Attr::InsertPosition) && !internal_) return std::nullopt;
     return Gadget::accept(attr, value);
 }

@@ -19,7 +19,8 @@
 //
 // Attributes: Quiet (while set, insertions and removals are not drawn and the
 // table hears nothing of them; the list is drawn once when it is cleared and
-// keeps its selection), SelectChange (fires every time it is set, and
+// keeps its selection and scroll position; settings nest: the list is quiet
+// until each setting on has had its setting off), SelectChange (fires every time it is set, and
 // whenever the user changes the selection; changes made by the program, such
 // as removing selected entries, do not fire it), Entries and InsertPosition
 // (read only; InsertPosition is -1 until the first insertion), ShortHelp.
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<Model> model_;
     std::unique_ptr<QItemSelectionModel> selection_;  // the list's, so it outlives the table
     bool internal_ = false;      // keep() is setting a read-only attribute
+    mutable int quietDepth_ = 0; // settings of Quiet on not yet set off
     int programChanges_ = 0;     // > 0 while the program changes the table
     bool frozen_ = false;
     std::unordered_set<void *> frozenSelection_;

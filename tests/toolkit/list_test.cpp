@@ -109,6 +109,10 @@ protected:
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, modifiers,
                           view()->visualRect(model()->index(row, 0)).center());
     }
+    // Clicks the first row, Ctrl-clicks the others.
+    void pick(std::initializer_list<int> rows) {
+        for (int row : rows) click(row, row == *rows.begin() ? Qt::NoModifier : Qt::ControlModifier);
+    }
 };
 
 using Names = std::vector<std::string>;
@@ -174,9 +178,7 @@ TEST_F(ListTest, CountAndInsertPositionAreReadOnly) {
 TEST_F(ListTest, ClickCtrlClickAndShiftClickSelectAsUsual) {
     add({"a", "b", "c", "d", "e", "f"});
     show();
-    click(1);
-    click(3, Qt::ControlModifier);
-    click(4, Qt::ControlModifier);
+    pick({1, 3, 4});
     for (long i = 0; i < 6; ++i) EXPECT_EQ(list->isSelected(i), i == 1 || i == 3 || i == 4) << i;
     click(3, Qt::ControlModifier);  // off again
     EXPECT_FALSE(list->isSelected(3));
@@ -188,9 +190,7 @@ TEST_F(ListTest, ClickCtrlClickAndShiftClickSelectAsUsual) {
 TEST_F(ListTest, RemovingTheSelectedEntriesFreesExactlyThose) {
     add({"a", "b", "c", "d", "e", "f"});
     show();
-    click(1);
-    click(3, Qt::ControlModifier);
-    click(4, Qt::ControlModifier);
+    pick({1, 3, 4});
     list->remove(List::RemoveSelected);
     EXPECT_EQ(hooks.freed, (Names{"b", "d", "e"}));
     EXPECT_EQ(entries(), (Names{"a", "c", "f"}));
@@ -239,6 +239,35 @@ TEST_F(ListTest, TheDestructorFreesEveryEntry) {
     list.reset();
     std::sort(hooks.freed.begin(), hooks.freed.end());
     EXPECT_EQ(hooks.freed, (Names{"a", "b", "c"}));
+}
+
+TEST_F(ListTest, TheListAndItsPlacedTableMayGoInEitherOrder) {
+    {  // the list first: its window still paints the table
+        auto window = std::make_unique<QWidget>();
+        add({"a", "b"});
+        view()->setParent(window.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        list.reset();
+        EXPECT_EQ(hooks.freed.size(), 2u);
+        window->repaint();
+    }
+    {  // the window first: the list goes on without a table
+        Hooks h;
+        List l(h.description());
+        auto window = std::make_unique<QWidget>();
+        l.tableView()->setParent(window.get());
+        window.reset();
+        EXPECT_EQ(l.tableView(), nullptr);
+        l.set(Attr::Quiet, true);
+        l.insertSorted(const_cast<char *>("b"));
+        l.set(Attr::Quiet, false);
+        l.insertSorted(const_cast<char *>("a"));
+        l.select(1, true);
+        l.remove(List::RemoveSelected);
+        EXPECT_EQ(h.freed, (Names{"b"}));
+        EXPECT_EQ(l.count(), 1);
+    }
 }
 
 TEST_F(ListTest, SelectChangeFiresOnTheUsersChangesAndOnEverySet) {
@@ -321,6 +350,51 @@ TEST_F(ListTest, QuietKeepsTheColumnsAndTheFirstRowShown) {
     QCoreApplication::processEvents();
     EXPECT_EQ(view()->columnWidth(0), 170);
     EXPECT_EQ(view()->rowAt(0), firstShown);
+}
+
+TEST_F(ListTest, QuietNestsSoAShortQuietChangeInsideALongOneKeepsItQuiet) {
+    // A drop: quiet for all files, and quiet again around each file's
+    // duplicate check, which takes out a name just added twice.
+    add({"b"});
+    QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
+    list->set(Attr::Quiet, true);
+    for (const char *dropped : {"a", "b", "c", "c"}) {
+        const long pos = list->insertSorted(const_cast<char *>(dropped));
+        list->set(Attr::Quiet, true);
+        if (pos > 0 && std::strcmp(static_cast<char *>(list->entry(pos - 1)), dropped) == 0) list->remove(pos);
+        list->set(Attr::Quiet, false);
+        EXPECT_EQ(list->getNumber(Attr::Quiet), 1);
+    }
+    EXPECT_EQ(inserted.count() + removed.count() + reset.count(), 0);
+    list->set(Attr::Quiet, false);
+    EXPECT_EQ(list->getNumber(Attr::Quiet), 0);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(shown(), (Names{"a", "b", "c"}));
+    list->set(Attr::Quiet, false);  // one too many: still not quiet
+    list->set(Attr::Quiet, true);
+    EXPECT_EQ(list->getNumber(Attr::Quiet), 1);
+}
+
+TEST_F(ListTest, WhileAQuietChangeIsNotDrawnTheUsersClicksAreIgnored) {
+    add({"b", "c"});
+    show();
+    click(0);
+    int fired = 0;
+    list->notify(Attr::SelectChange, [&](const mui::Value &) { ++fired; });
+    list->set(Attr::Quiet, true);
+    add({"a"});  // the table still shows b, c
+    click(1);
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(fired, 0);
+    list->set(Attr::Quiet, false);
+    EXPECT_EQ(shown(), (Names{"a", "b", "c"}));
+    EXPECT_TRUE(list->isSelected(1));
+    EXPECT_FALSE(list->isSelected(0));
+    EXPECT_FALSE(list->isSelected(2));
+    click(2);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST_F(ListTest, QuietWithoutChangesRedrawsNothingAndLosesNothing) {
