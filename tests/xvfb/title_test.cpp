@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -33,8 +34,11 @@ protected:
     void TearDown() override { fs::remove_all(home); }
 
     std::vector<std::string> environment() const {
+        const char *lsan = std::getenv("LSAN_OPTIONS");
         return {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY",
-                "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
+                "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+                "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
+                    "suppressions=" LSAN_SUPPRESSIONS};
     }
 
     // The program's windows once the wanted number of framed and frameless

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -72,6 +73,7 @@ std::unique_ptr<XServer> XServer::start() {
     }
     pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a test that crashed
         close(fds[0]);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
@@ -99,7 +101,7 @@ std::unique_ptr<XServer> XServer::start() {
         ADD_FAILURE() << "Xvfb did not start";
         return nullptr;
     }
-    server->display_ = ":" + number.substr(0, number.find('\n'));
+    server->display_ = std::string(":").append(number, 0, number.find('\n'));
     server->connection_ = xcb_connect(server->display_.c_str(), nullptr);
     if (xcb_connection_has_error(server->connection_)) {
         ADD_FAILURE() << "cannot connect to Xvfb on " << server->display_;
@@ -154,6 +156,7 @@ Program::Program(const std::string &path, const std::vector<std::string> &args, 
                    .string();
     pid_ = fork();
     if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (const std::string &e : env) {
             if (e[0] == '-') {
                 unsetenv(e.c_str() + 1);
