@@ -133,6 +133,12 @@ std::string nodesOf(const guide::Document &doc) {
     return out;
 }
 
+std::string repeated(const std::string &piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 class DamagedGuide : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedGuide, IsReadAsFarAsItMakesSense) {
@@ -164,15 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"AnAtSignAtTheEnd", "@node A\nx@", "A:x@"},
         DamagedCase{"NulBytes", std::string("@node A\nx\0y\n@endnode", 20), "A:" + std::string("x\0y", 3)},
         DamagedCase{"ManyAtSigns", "@node A\nx" + std::string(200000, '@') + "{", "A:x" + std::string(200000, '@') + "{"},
-        DamagedCase{"ManyOpenCommands", "@node A\n" + [] {
-            std::string s;
-            for (int i = 0; i < 100000; ++i) s += "@{\"";
-            return s;
-        }(), "A:" + [] {
-            std::string s;
-            for (int i = 0; i < 100000; ++i) s += "@{\"";
-            return s;
-        }()},
+        DamagedCase{"ManyOpenCommands", "@node A\n" + repeated("@{\"", 100000), "A:" + repeated("@{\"", 100000)},
         DamagedCase{"ALongLine", "@node A\n" + std::string(1 << 20, 'x'), "A:" + std::string(1 << 20, 'x')}));
 
 TEST(DamagedGuide, MutatedGuidesAreReadWithoutFault) {

@@ -1,5 +1,7 @@
 #include "x_server.h"
 
+#include "environment.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -157,14 +159,7 @@ Program::Program(const std::string &path, const std::vector<std::string> &args, 
     pid_ = fork();
     if (pid_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (const std::string &e : env) {
-            if (e[0] == '-') {
-                unsetenv(e.c_str() + 1);
-            } else {
-                size_t eq = e.find('=');
-                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-            }
-        }
+        applyEnvironment(env);
         int log = open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(log, 1);
         dup2(log, 2);
