@@ -1,5 +1,5 @@
-// A toolkit program for the title tests: a console opened from its
-// specification (first argument) with a line in it, the help viewer at the
+// A toolkit program for the title tests: a console opened by its "CON:"
+// name (first argument) with a line in it, the help viewer at the
 // Main node of a guide (second argument), and a frameless window without a
 // title, as the splash window. It runs until Ctrl-C.
 #include <cstring>
