@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include "platform/exec.h"
+#include "toolkit/exact_titles.h"
+#include "toolkit/help.h"
 #include "toolkit/keys.h"
 #include "toolkit/platform_views.h"
 #include "toolkit/window.h"
@@ -97,8 +99,8 @@ Application::Application(const Description &desc) : desc_(desc) {
         static char *argv[] = {name, nullptr};
         ownApp_ = std::make_unique<QApplication>(argc, argv);
     }
+    // No display name: Qt would add it to every window title.
     QApplication::setApplicationName(QString::fromStdString(desc.base));
-    QApplication::setApplicationDisplayName(QString::fromStdString(desc.title));
     QApplication::setApplicationVersion(QString::fromStdString(desc.version));
     if (desc.icon && desc.icon->do_Image) {
         QImage image = QImage::fromData(desc.icon->do_Image, static_cast<int>(desc.icon->do_ImageSize));
@@ -111,12 +113,16 @@ Application::Application(const Description &desc) : desc_(desc) {
     filter_ = std::make_unique<InputFilter>(this);
     qApp->installEventFilter(filter_.get());
     installBreakPipe();
+    installExactTitles();
+    installHelpKey();
     current = this;
     registerPlatformViews();
 }
 
 Application::~Application() {
     unregisterPlatformViews();
+    removeHelpKey();
+    removeExactTitles();
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) (*it)->set(Attr::Open, false);
     windows_.clear();
     // Windows (children) go before the Qt application.

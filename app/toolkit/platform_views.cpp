@@ -1,4 +1,5 @@
-// The platform's console windows are shown here while the application exists.
+// The platform's console windows and help viewer are shown here while the
+// application exists.
 #include "toolkit/platform_views.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include "platform/console.h"
 #include "toolkit/application.h"
 #include "toolkit/console_window.h"
+#include "toolkit/help_window.h"
 #include "toolkit/window.h"
 
 namespace mui {
@@ -90,12 +92,14 @@ ConsoleViews *views = nullptr;
 }  // namespace
 
 void registerPlatformViews() {
+    registerHelpView();
     if (views) return;
     views = new ConsoleViews;
     con::registerView(views);
 }
 
 void unregisterPlatformViews() {
+    unregisterHelpView();  // the viewer closes with the program's windows
     if (!views) return;
     // Quitting while commands run or consoles are open: the program's windows
     // close as usual, and the program stays until the last command has ended

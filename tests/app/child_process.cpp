@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "environment.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -78,14 +80,7 @@ ChildResult runProgram(const std::string &path, const std::vector<std::string> &
     if (pipe(out) != 0 || pipe(err) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
-        for (const std::string &e : env) {
-            if (e[0] == '-') {
-                unsetenv(e.c_str() + 1);
-            } else {
-                size_t eq = e.find('=');
-                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-            }
-        }
+        applyEnvironment(env);
         dup2(out[1], 1);
         dup2(err[1], 2);
         close(out[0]);
