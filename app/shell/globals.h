@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/exec.h"
-#include "program_identity.h"
+#include "program_flags.h"
 
 namespace kestrix {
 
@@ -20,13 +20,10 @@ inline constexpr size_t kPrefsNameSize = 512;
 inline constexpr size_t kGuideNameSize = 300;
 
 extern int32_t running;         // the event loop runs while TRUE
-extern Resident *find_MOS;      // the "MorphOS" resident module, or null
-extern int32_t con_Async;       // TRUE: commands start without waiting
 extern std::string current_Dir; // the program directory, ending with "/" or ":"
 extern std::string my_prefs;    // program directory + "Kestrix.prefs"
 extern std::string my_Guide;    // program directory + "Kestrix.guide"
 extern std::string win_Title;   // version - platform
-extern int32_t sel_Page;        // the active tab, 0 to 4
 
 // Back to the values before start-up (for a second run in one process).
 void resetGlobals();

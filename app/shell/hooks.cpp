@@ -1,21 +1,13 @@
 #include "shell/hooks.h"
 
-#include <array>
+#include "filelist/list_entry.h"
 
 namespace kestrix {
 
-namespace {
-struct HookRecord {
-    Hook *hook;
-    HookEntry entry;
-};
-// The pages, the file lists and the drop handler register theirs here as
-// they are built.
-constexpr std::array<HookRecord, 0> hookTable{};
-}  // namespace
-
 void installHooks() {
-    for (const HookRecord &r : hookTable) installhook(r.hook, r.entry);
+    // The hooks every file list shares. The pages and the drop handler wrap
+    // their own as they are built.
+    installListHooks();
 }
 
 }  // namespace kestrix

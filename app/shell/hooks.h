@@ -6,8 +6,8 @@
 
 namespace kestrix {
 
-// Wraps every callback of the program; called once before the GUI is built.
-// Each subsystem adds its hooks to the table in hooks.cpp.
+// Wraps the callbacks the file lists share; called once before the GUI is
+// built.
 void installHooks();
 
 }  // namespace kestrix

@@ -15,6 +15,7 @@
 #include "shell/hooks.h"
 #include "shell/paths.h"
 #include "shell/program_icon.h"
+#include "toolkit/window.h"
 
 namespace kestrix {
 
@@ -41,10 +42,10 @@ void loadSettingsBehindSplash() {
     BPTR envLock = Lock(kEnvPrefs, SHARED_LOCK);
     const std::string file = envLock ? kEnvPrefs : my_prefs;
     if (envLock) UnLock(envLock);
-    win_Splash->set(mui::Attr::Open, true);
-    app->processBufferedInput();
+    gui->win_Splash->set(mui::Attr::Open, true);
+    gui->app->processBufferedInput();
     p_LoadPrefs(file);
-    win_Splash->set(mui::Attr::Open, false);
+    gui->win_Splash->set(mui::Attr::Open, false);
 }
 
 // On standard output; a program started without one opens a console for it.
@@ -60,8 +61,9 @@ void writeFailure(const char *message) {
     }
 }
 
-void cleanUp(Libraries &libs, DiskObject *icon) {
-    if (app) disposeApplication();
+void cleanUp(Libraries &libs, DiskObject *icon, std::unique_ptr<Gui> &made) {
+    gui = nullptr;
+    made.reset();
     if (icon) FreeDiskObject(icon);
     CloseLibrary(libs.muimaster);
     CloseLibrary(libs.icon);
@@ -76,6 +78,7 @@ int runKestrix() {
     running = TRUE;
     Libraries libs;
     DiskObject *icon = nullptr;
+    std::unique_ptr<Gui> made;
     const char *failure = openLibraries(libs);
     if (!failure) {
         find_MOS = FindResident("MorphOS");
@@ -84,15 +87,16 @@ int runKestrix() {
         con_Async = TRUE;
         win_Title = std::string(kVersion) + " - " + kPlatform;
         icon = get_MyDiskObject();
-        if (!buildApplication(icon)) failure = "Impossible de cr\xE9" "er l'application.\n";
+        made = Gui::create(icon);
+        gui = made.get();
+        if (!gui) failure = "Impossible de cr\xE9" "er l'application.\n";
     }
     if (!failure) {
-        installShellNotifications();
         loadSettingsBehindSplash();
-        win->set(mui::Attr::Open, true);
+        gui->win->set(mui::Attr::Open, true);
         runEventLoop();
     }
-    cleanUp(libs, icon);
+    cleanUp(libs, icon, made);
     if (failure) {
         writeFailure(failure);
         return 20;

@@ -7,6 +7,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/button.h"
+#include "toolkit/text_escapes.h"
 #include "toolkit/window.h"
 
 namespace mui {
@@ -17,7 +18,9 @@ long request(Window *parent, const std::string &title, const std::string &button
     std::string shownTitle = title;
     if (shownTitle.empty() && Application::instance()) shownTitle = Application::instance()->description().title;
     box.setWindowTitle(QString::fromStdString(shownTitle));
-    box.setText(QString::fromStdString(text));
+    // The text's escapes align and style it.
+    box.setTextFormat(Qt::RichText);
+    box.setText(parseTextEscapes(text).richText());
     std::vector<QPushButton *> made;
     size_t start = 0;
     while (true) {

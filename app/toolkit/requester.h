@@ -7,7 +7,7 @@ namespace mui {
 
 class Window;
 
-// Shows text with the buttons, separated by "|" (a "_" marks a button's
+// Shows text (with the toolkit's text escapes) with the buttons, separated by "|" (a "_" marks a button's
 // key), and waits for the answer. Returns, as the toolkit always has, 1 for
 // the first button, 2 for the second, ... and 0 for the last one (or when the
 // requester is closed). An empty title takes the application's.

@@ -4,15 +4,9 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-namespace mui {
+#include "bounded_text.h"
 
-std::string cutToBytes(const std::string &text, size_t bytes) {
-    if (text.size() <= bytes) return text;
-    size_t end = bytes;
-    // Back over continuation bytes to the start of the character cut.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
+namespace mui {
 
 String::String(const Description &desc) : String(desc, new QLineEdit, nullptr) {}
 
@@ -42,7 +36,7 @@ std::optional<Value> String::accept(Attr attr, const Value &value) const {
     if (attr != Attr::Contents) return Gadget::accept(attr, value);
     std::string text = value.isText() ? value.text() : std::to_string(value.number());
     if (!desc_.accept.empty() && text.find_first_not_of(desc_.accept) != std::string::npos) return std::nullopt;
-    return Value(cutToBytes(text, desc_.capacity - 1));
+    return Value(std::string(kestrix::boundedText(text, desc_.capacity)));
 }
 
 bool String::firesEveryTime(Attr attr) const { return attr == Attr::Acknowledge || Gadget::firesEveryTime(attr); }

@@ -38,8 +38,4 @@ private:
     QLineEdit *edit_;
 };
 
-// The longest start of text that fits in bytes without cutting a UTF-8
-// character.
-std::string cutToBytes(const std::string &text, size_t bytes);
-
 }  // namespace mui

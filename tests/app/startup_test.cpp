@@ -21,6 +21,7 @@
 #include "shell/program_icon.h"
 #include "shell/startup.h"
 #include "toolkit/application.h"
+#include "toolkit/window.h"
 
 namespace fs = std::filesystem;
 
@@ -164,8 +165,8 @@ TEST(Shutdown, TheCloseGadgetEndsWithZeroAfterTheCleanUp) {
             std::function<void()> closeWhenOpen;
             static std::function<void()> attempt;
             attempt = [] {
-                if (kestrix::win && kestrix::win->getNumber(mui::Attr::Open))
-                    kestrix::win->mainWindow()->close();
+                if (kestrix::gui && kestrix::gui->win->getNumber(mui::Attr::Open))
+                    kestrix::gui->win->mainWindow()->close();
                 else
                     QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
             };

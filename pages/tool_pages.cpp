@@ -1,0 +1,32 @@
+#include "pages/tool_pages.h"
+
+#include "toolkit/gadgets.h"
+
+namespace kestrix {
+
+ToolPages::ToolPages(PageContext context) : context_(context) {
+    for (size_t i = 0; i < pages_.size(); ++i) pages_[i] = std::make_unique<ToolPage>(pageTable[i], context_);
+}
+
+ToolPages::~ToolPages() = default;
+
+void ToolPages::build(mui::Register &tabs) {
+    for (size_t i = 0; i < pages_.size(); ++i) tabs.addPage(pageTable[i].title, pages_[i]->build());
+}
+
+void ToolPages::beforeSave() {}
+
+void ToolPages::loadPictures() {}
+
+std::unique_ptr<mui::Group> ToolPages::buildViewerRow() {
+    auto row = std::make_unique<mui::Group>(mui::Group::Direction::Horizontal);
+    row->add(mui::makeLabel("Viewer: "));
+    mui::Popasl::Description field;
+    field.field.capacity = 512;
+    field.title = "Select a pictures viewer...";
+    view_Jpeg = row->add(std::make_unique<mui::Popasl>(field));
+    context_.view_Jpeg = view_Jpeg;
+    return row;
+}
+
+}  // namespace kestrix
