@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <set>
 
-#include "gui_fixture.h"
+#include "kestrix_window.h"
 #include "program_flags.h"
 #include "shell/menus.h"
 #include "toolkit/gadgets.h"

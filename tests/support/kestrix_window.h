@@ -18,6 +18,7 @@
 #include "shell/event_loop.h"
 #include "shell/globals.h"
 #include "shell/gui.h"
+#include "shell/hooks.h"
 #include "toolkit/window.h"
 
 namespace gui_test {
@@ -30,6 +31,7 @@ protected:
         kestrix::resetGlobals();
         kestrix::running = kestrix::TRUE;
         kestrix::win_Title = std::string(kestrix::kVersion) + " - " + kestrix::kPlatform;
+        kestrix::installHooks();
         made = kestrix::Gui::create(nullptr);
         ASSERT_TRUE(made);
         gui = kestrix::gui = made.get();
