@@ -1,5 +1,7 @@
 #include "pages/page_frame.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "filelist/list_entry.h"
@@ -203,6 +205,31 @@ void PageFrame::connect(std::function<void()> runSingle, std::function<void()> r
 std::string PageFrame::sourceText() const { return source->getText(mui::Attr::Contents); }
 
 std::string PageFrame::destText() const { return destination ? destination->getText(mui::Attr::Contents) : ""; }
+
+void PageFrame::runCommand(const ShellText &command, bool autoClose) {
+    if (autoClose) pourcentage = TRUE;
+    WindowAsleep asleep(context_);
+    proc_Execute(command.c_str(), con_Async, 16384);
+}
+
+bool PageFrame::destinationIsSource() const {
+    const std::string src = sourceText(), dest = destText();
+    if (src == dest) return true;
+    struct stat a, b;
+    return stat(src.c_str(), &a) == 0 && stat(dest.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void PageFrame::runToOutfile(const ShellText &options, bool refuseSameFile) {
+    const std::string src = sourceText(), dest = destText();
+    if (src.empty() || dest.empty()) return;
+    const ShellText command = formatCommand("%s -outfile \"%s\" \"%s\"", {options, Path{dest}, Path{src}});
+    if (refuseSameFile && destinationIsSource()) {
+        proc_Refuse(command.c_str(), std::string(spec_.tool) + ": \"" + dest +
+                                         "\" is the source file itself; nothing was run, so it stays as it is.");
+        return;
+    }
+    runCommand(command, true);
+}
 
 void PageFrame::viewFile(mui::String *field) {
     const std::string viewer = context_.view_Jpeg ? context_.view_Jpeg->getText(mui::Attr::Contents) : "";

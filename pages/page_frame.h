@@ -81,6 +81,19 @@ public:
     void removeSelected();
     void listChanged();
 
+    // The single-file run: the command in its console, the window asleep
+    // meanwhile; autoClose gives the console that closes by itself.
+    void runCommand(const ShellText &command, bool autoClose);
+    // The run of the tools that write a file from a file: options, then
+    // " -outfile", the destination and the source. Nothing runs unless both
+    // fields hold text; with refuseSameFile, a destination that is the source
+    // file itself is refused in the console, since the tool would empty it
+    // before reading it.
+    void runToOutfile(const ShellText &options, bool refuseSameFile);
+    // Whether the destination names the source file: the same path, or the
+    // same file by another path or link.
+    bool destinationIsSource() const;
+
     // The texts of the two fields (the destination's is empty without one).
     std::string sourceText() const;
     std::string destText() const;

@@ -13,6 +13,7 @@ struct PageIds {
 
 struct PageSpec {
     const char *title;     // the tab
+    const char *tool;      // the command the page runs
     const char *helpNode;  // in the guide
     Literal helpCommand;   // the tool's usage text
     const char *sourceLabel, *sourceRequester;

@@ -1,11 +1,15 @@
 #include "pages/tool_pages.h"
 
+#include "pages/compress_page.h"
+#include "pages/decompress_page.h"
 #include "toolkit/gadgets.h"
 
 namespace kestrix {
 
 ToolPages::ToolPages(PageContext context) : context_(context) {
-    for (size_t i = 0; i < pages_.size(); ++i) pages_[i] = std::make_unique<ToolPage>(pageTable[i], context_);
+    pages_[CjpegPage] = std::make_unique<CompressPage>(pageTable[CjpegPage], context_);
+    pages_[DjpegPage] = std::make_unique<DecompressPage>(pageTable[DjpegPage], context_);
+    for (size_t i = JpegtranPage; i < pages_.size(); ++i) pages_[i] = std::make_unique<ToolPage>(pageTable[i], context_);
 }
 
 ToolPages::~ToolPages() = default;
@@ -14,7 +18,11 @@ void ToolPages::build(mui::Register &tabs) {
     for (size_t i = 0; i < pages_.size(); ++i) tabs.addPage(pageTable[i].title, pages_[i]->build());
 }
 
-void ToolPages::beforeSave() {}
+CompressPage &ToolPages::compress() { return static_cast<CompressPage &>(*pages_[CjpegPage]); }
+
+DecompressPage &ToolPages::decompress() { return static_cast<DecompressPage &>(*pages_[DjpegPage]); }
+
+void ToolPages::beforeSave() { decompress().check_DjegExt->set(mui::Attr::Selected, false); }
 
 void ToolPages::loadPictures() {}
 

@@ -16,6 +16,9 @@ class Register;
 
 namespace kestrix {
 
+class CompressPage;
+class DecompressPage;
+
 class ToolPages {
 public:
     explicit ToolPages(PageContext context);
@@ -37,6 +40,8 @@ public:
 
     PageContext &context() { return context_; }
     ToolPage &page(PageIndex index) { return *pages_[index]; }
+    CompressPage &compress();
+    DecompressPage &decompress();
     mui::String *view_Jpeg = nullptr;
 
 private:

@@ -41,4 +41,15 @@ int32_t proc_Execute(const char *commandstr, int32_t async, int32_t pile) {
     return 0;
 }
 
+int32_t proc_Refuse(const char *commandstr, const std::string &why) {
+    const std::string spec = outputConsoleSpec(commandstr ? commandstr : "", false);
+    if (BPTR console = Open(spec.c_str(), MODE_NEWFILE)) {
+        const std::string line = why + "\n";
+        Write(console, line.data(), static_cast<int32_t>(line.size()));
+        Close(console);
+    }
+    pourcentage = FALSE;
+    return 0;
+}
+
 }  // namespace kestrix

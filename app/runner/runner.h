@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/exec.h"
 
@@ -18,6 +19,10 @@ extern int32_t pourcentage;
 // windows painting meanwhile. pile is the stack size (accepted, not
 // applied). Always 0.
 int32_t proc_Execute(const char *commandstr, int32_t async, int32_t pile);
+
+// Does not run commandstr: shows why in the console the command would have
+// had (its waiting console), so the user sees that nothing ran. 0.
+int32_t proc_Refuse(const char *commandstr, const std::string &why);
 
 // The Workbench's command path for started commands. There is no Workbench
 // start on this host: always 0.

@@ -6,6 +6,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
@@ -190,6 +192,15 @@ void Application::processBufferedInput() {
 }
 
 void Application::setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
+
+void Application::pauseWithoutInput(int ms) {
+    const bool wasBlocked = inputBlocked_;
+    inputBlocked_ = true;
+    QEventLoop pause;
+    QTimer::singleShot(ms, &pause, &QEventLoop::quit);
+    pause.exec();
+    inputBlocked_ = wasBlocked;
+}
 
 void Application::aboutToolkit() { QMessageBox::aboutQt(nullptr); }
 

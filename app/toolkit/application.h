@@ -50,6 +50,9 @@ public:
     // Handles pending input without handing out identifiers: the windows
     // repaint and the consoles update.
     void processBufferedInput();
+    // Waits ms milliseconds while the windows paint and the consoles work,
+    // taking no input meanwhile.
+    void pauseWithoutInput(int ms);
     // While set, no window of the program but the consoles takes input.
     void setInputBlocked(bool blocked);
     bool inputBlocked() const { return inputBlocked_; }

@@ -21,7 +21,7 @@ namespace {
 using mui::Attr;
 
 // Every identifier the program hands out, and who answers it.
-const std::set<long> kIdentifiers = {-1, 4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21,
+const std::set<long> kIdentifiers = {-1, 4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                      22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                                      41, 42, 45, 46};
 
