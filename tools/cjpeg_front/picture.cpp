@@ -15,17 +15,16 @@
 namespace cjpeg_front {
 namespace {
 
-// A netpbm program's message, as the tool's own: each line with the tool's
-// name in front instead of the program's (the first gets it where shown).
-std::string messageOf(const std::string &program, const Finished &run, const std::string &otherwise) {
-    std::string text, line;
+// A netpbm step that failed, in the tool's words: what cjpeg would say,
+// then the program's own message without its name.
+std::string failureOf(const std::string &program, const Finished &run, const std::string &what) {
+    std::string detail, line;
     std::istringstream lines(run.err);
     while (std::getline(lines, line)) {
         if (line.starts_with(program + ": ")) line.erase(0, program.size() + 2);
-        if (line.empty()) continue;
-        text += (text.empty() ? "" : "\ncjpeg: ") + line;
+        if (!line.empty()) detail += (detail.empty() ? "" : "; ") + line;
     }
-    return text.empty() ? otherwise : text;
+    return detail.empty() ? what : what + " (" + detail + ")";
 }
 
 void copyAll(int from, int to, const std::string &name) {
@@ -123,7 +122,7 @@ Source asNetpbm(Source source, Format format) {
         Fd decoded = makeTempFile();
         source.rewind();
         Finished run = runToEnd(d.program, {d.program, "-quiet"}, source.fd(), decoded.get());
-        if (!run.succeeded()) throw Failure(messageOf(d.program, run, d.unreadable));
+        if (!run.succeeded()) throw Failure(failureOf(d.program, run, d.unreadable));
         return Source::ofTempFile(std::move(decoded));
     }
     return source;
@@ -135,7 +134,7 @@ Size pictureSize(const Source &pnm) {
     Size size;
     std::istringstream numbers(run.out);
     if (!run.succeeded() || !(numbers >> size.width >> size.height) || size.width <= 0 || size.height <= 0)
-        throw Failure(messageOf("pamfile", run, "Not a PPM/PGM file"));
+        throw Failure(failureOf("pamfile", run, "Invalid or unsupported PNM file"));
     return size;
 }
 
@@ -171,7 +170,7 @@ int compressScaled(const Source &pnm, Size size, const std::string &installed,
     // "Premature end of input file"); the scaler's message would only repeat it.
     if (!WIFEXITED(toolStatus)) return 128 + WTERMSIG(toolStatus);
     if (WEXITSTATUS(toolStatus) != 0) return WEXITSTATUS(toolStatus);
-    if (!scaled.succeeded()) throw Failure(messageOf("pamscale", scaled, "the picture could not be scaled"));
+    if (!scaled.succeeded()) throw Failure(failureOf("pamscale", scaled, "The picture could not be scaled"));
     return 0;
 }
 
