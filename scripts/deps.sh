@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libjpeg-turbo-progs netpbm
-  python3 xvfb xauth
+  python3 xvfb xauth desktop-file-utils
 )
 
 missing=()
