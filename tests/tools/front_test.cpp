@@ -320,7 +320,8 @@ TEST_F(WithSlowScaler, ClosingTheConsoleEndsTheFrontByTheHangUpWithItsChildren) 
     ASSERT_TRUE(eventually([&] { return con::info(id).value_or(con::Info{}).commandEnded; }));
     EXPECT_EQ(con::info(id)->exitSignal, SIGHUP) << "not the kill that follows the hang-up";
     EXPECT_TRUE(eventually([&] { return gone(scaler) && gone(front); }));
-    EXPECT_EQ(workFiles(), (std::vector<std::string>{"in.tga", "out.jpg"}));
+    // The tool's own output file, if it had started by then, and nothing else.
+    for (const std::string &name : workFiles()) EXPECT_TRUE(name == "in.tga" || name == "out.jpg") << name;
 }
 
 TEST_F(WithSlowScaler, ASignalToTheFrontAloneEndsItsChildrenToo) {
