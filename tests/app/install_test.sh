@@ -81,19 +81,19 @@ $(cat "$build/install_manifest.txt")"
     out=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/kestrix" 2>/dev/null) && rc=0 || rc=$?
     [ "$rc" = 20 ] && [ "$out" = "Can't open muimaster.library" ] || fail "without a display: $rc, $out"
 
-    # Offscreen it starts; its program folder (the directory of
-    # /proc/self/exe) is the installed one; Ctrl-C ends it with 0.
+    # Offscreen it starts as the installed program (its program folder is
+    # the directory of /proc/self/exe), and Ctrl-C ends it with 0.
     (cd / && exec env XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$root/bin/kestrix" \
         >"$work/run.log" 2>&1) &
     running=$!
+    # Until then the job may still be the shell that starts it.
     tries=0
-    until catches_sigint "$running"; do
+    until [ "$(readlink "/proc/$running/exe")" = "$root/lib/kestrix/kestrix" ] && catches_sigint "$running"; do
         tries=$((tries + 1))
-        [ "$tries" -lt 600 ] || fail "the program did not come up: $(cat "$work/run.log")"
+        [ "$tries" -lt 600 ] ||
+            fail "the program did not come up as $root/lib/kestrix/kestrix: $(readlink "/proc/$running/exe") $(cat "$work/run.log")"
         sleep 0.05
     done
-    [ "$(readlink "/proc/$running/exe")" = "$root/lib/kestrix/kestrix" ] ||
-        fail "runs as $(readlink "/proc/$running/exe")"
     kill -INT "$running"
     wait "$running" && rc=0 || rc=$?
     running=
