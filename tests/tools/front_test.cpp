@@ -3,6 +3,7 @@
 // it, on pictures the tests write.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,10 +112,13 @@ TEST_F(Front, TheOtherSwitchesReachTheJpeg) {
     }
 }
 
-TEST_F(Front, StandardInputIsReadWhenNoFileIsGiven) {
+TEST_F(Front, ReadsStandardInputWhenNoFileIsGivenAndInputThatCanBeReadOnce) {
     const std::string ppm = quoteForShell(put(Kind::Ppm, "in.ppm")), pbm = quoteForShell(put(Kind::Pbm, "in.pbm"));
     const std::string tga = quoteForShell(put(Kind::TargaWithId, "in.tga"));
     const std::string out = work + "/out.jpg", to = " > \"" + quoteForShell(out) + "\"";
+    const std::string fifo = work + "/pipe.ppm";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string intoFifo = "cat \"" + ppm + "\" > \"" + fifo + "\" & ";
     struct Case {
         std::string line;
         int width;
@@ -125,13 +129,17 @@ TEST_F(Front, StandardInputIsReadWhenNoFileIsGiven) {
         {"cat \"" + pbm + "\" | cjpeg -scale 8/8" + to, 20},
         {"cat \"" + tga + "\" | cjpeg -targa -scale 8/16" + to, 10},
         {"cjpeg -scale 8/16 -outfile \"" + quoteForShell(out) + "\" < \"" + pbm + "\"", 10},
+        // A named pipe as the file.
+        {intoFifo + compress("cjpeg -scale 8/4", out, fifo), 40},
+        {intoFifo + compress("cjpeg -scale 8/8", out, fifo), 20},
     };
     for (const Case &c : cases) {
         fs::remove(out);
         Ran ran = run(c.line);
         ASSERT_EQ(ran.exitCode, 0) << c.line << ": " << ran.text;
         EXPECT_EQ(jpeg(out).width, c.width) << c.line;
-        EXPECT_EQ(workFiles(), (std::vector<std::string>{"in.pbm", "in.ppm", "in.tga", "out.jpg"})) << c.line;
+        EXPECT_EQ(workFiles(), (std::vector<std::string>{"in.pbm", "in.ppm", "in.tga", "out.jpg", "pipe.ppm"}))
+            << c.line;
     }
 }
 
@@ -213,6 +221,19 @@ TEST_F(Front, AnInputItCannotReadFailsAsTheToolWould) {
     Ran ran = run(compress("cjpeg -scale 8/4", work + "/out.jpg", work + "/short.ppm"));
     EXPECT_NE(ran.exitCode, 0);
     EXPECT_TRUE(ran.text.starts_with("Premature end of input file\n")) << ran.text;
+}
+
+TEST_F(Front, WithoutTheInstalledToolItSaysSo) {
+    fs::create_directory(root / "empty");
+    setenv("PATH", (root / "empty").c_str(), 1);
+    const std::string in = put(Kind::Ppm, "in.ppm");
+    for (const char *options : {"cjpeg -scale 8/16", "cjpeg"}) {
+        Ran ran = run(compress(options, work + "/out.jpg", in));
+        EXPECT_EQ(ran.exitCode, 1) << options;
+        EXPECT_TRUE(ran.text.starts_with(
+            "cjpeg: the installed cjpeg is not on PATH (Debian package libjpeg-turbo-progs)\n"))
+            << ran.text;
+    }
 }
 
 TEST_F(Front, FindsTheInstalledToolPastItselfHoweverPathNamesIt) {

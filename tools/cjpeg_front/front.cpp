@@ -40,8 +40,14 @@ int runFront(const std::vector<std::string> &args) {
 
     Source source = Source::open(line.input);
     if (scale->num == scale->den && !isPbm(source, line.targa)) {
-        if (!line.input) source.becomeStandardInput();
-        execInstalled(*installed, line.withoutScale);
+        // Input already read from a pipe (or a named one) reaches the tool
+        // as the copy, on its standard input.
+        std::vector<std::string> rest = line.withoutScale;
+        if (source.copied()) {
+            source.becomeStandardInput();
+            if (line.input) rest.pop_back();  // the file comes last
+        }
+        execInstalled(*installed, rest);
     }
     Format format = detectFormat(source, line.targa);
     Source pnm = asNetpbm(std::move(source), format);

@@ -66,16 +66,16 @@ Source Source::open(const std::optional<std::string> &file) {
         fd = owned.get();
     }
     off_t start = lseek(fd, 0, SEEK_CUR);
-    if (start >= 0) return Source(std::move(owned), fd, start, name);
+    if (start >= 0) return Source(std::move(owned), fd, start, name, false);
     Fd copy = makeTempFile();
     copyAll(fd, copy.get(), name);
     int copyFd = copy.get();
-    return Source(std::move(copy), copyFd, 0, name);
+    return Source(std::move(copy), copyFd, 0, name, true);
 }
 
 Source Source::ofTempFile(Fd fd) {
     int raw = fd.get();
-    return Source(std::move(fd), raw, 0, "the decoded picture");
+    return Source(std::move(fd), raw, 0, "the decoded picture", false);
 }
 
 void Source::rewind() const {

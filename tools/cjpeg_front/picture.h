@@ -25,6 +25,8 @@ public:
     static Source ofTempFile(Fd fd);
 
     int fd() const { return fd_; }
+    // The input could not be read twice and was copied aside.
+    bool copied() const { return copied_; }
     // Moves the descriptor back to the picture's start, for the next reader.
     void rewind() const;
     // The first bytes, without moving the descriptor.
@@ -34,12 +36,13 @@ public:
     void becomeStandardInput() const;
 
 private:
-    Source(Fd owned, int fd, long long start, std::string name)
-        : owned_(std::move(owned)), fd_(fd), start_(start), name_(std::move(name)) {}
+    Source(Fd owned, int fd, long long start, std::string name, bool copied)
+        : owned_(std::move(owned)), fd_(fd), start_(start), name_(std::move(name)), copied_(copied) {}
     Fd owned_;
     int fd_;
     long long start_;
     std::string name_;  // for messages
+    bool copied_;
 };
 
 // Failure when cjpeg would not take it either.
