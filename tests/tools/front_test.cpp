@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -59,6 +60,18 @@ TEST_F(Front, EveryScaleGivesTheSidesRoundedUp) {
             EXPECT_EQ(j.width, up(20, num, den)) << nameOf(kind) << " " << num << "/" << den;
             EXPECT_EQ(j.height, up(12, num, den)) << nameOf(kind) << " " << num << "/" << den;
         }
+    }
+}
+
+TEST_F(Front, AlsoScalesTheOtherFormatsTheToolReads) {
+    const std::string ppm = put(Kind::Ppm, "in.ppm"), out = work + "/out.jpg";
+    for (const char *convert : {"ppmtobmp -bpp 24", "ppmtogif"}) {
+        const std::string picture = work + "/converted";
+        ASSERT_EQ(std::system((std::string(convert) + " '" + ppm + "' > '" + picture + "' 2>/dev/null").c_str()), 0);
+        Ran ran = run(compress(scaleOption(8, 16), out, picture));
+        ASSERT_EQ(ran.exitCode, 0) << convert << ": " << ran.text;
+        EXPECT_EQ(jpeg(out).width, 10) << convert;
+        EXPECT_EQ(jpeg(out).height, 6) << convert;
     }
 }
 
