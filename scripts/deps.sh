@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libx11-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libjpeg-turbo-progs netpbm
-  python3 xvfb xauth libxcb1-dev
+  python3 xvfb xauth libxcb1-dev desktop-file-utils
 )
 
 missing=()

@@ -1,9 +1,12 @@
-// A private temporary directory, removed with everything in it.
+// A private temporary directory that removes itself, and whole-file reads
+// and writes, for tests that need no Qt.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace test_support {
@@ -12,7 +15,7 @@ class TempDir {
 public:
     explicit TempDir(const std::string &prefix = "kestrix-test") {
         std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        // Resolved, so it compares equal to what locks report.
+        // Resolved, so it compares equal to what locks and programs report.
         path_ = std::filesystem::canonical(mkdtemp(pattern.data())).string();
     }
     ~TempDir() {
@@ -28,5 +31,16 @@ public:
 private:
     std::string path_;
 };
+
+inline void writeFile(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 }  // namespace test_support

@@ -1,0 +1,109 @@
+#!/bin/sh
+# Start-up and idle memory of Kestrix against a minimal Qt 6 Widgets program
+# that opens one window, side by side in one run:
+#   start-up  the time from the start (exec) to the main window shown, that
+#             is, to the MapNotify of the program's window as an X client
+#             watching the root window receives it (window_watch.c: event
+#             driven, so no polling interval blurs it, and nothing special in
+#             the programs; a splash window taken down again does not count);
+#   idle RSS  the resident memory once the window is shown and the program
+#             has used no processor time for half a second.
+# Both run under a private Xvfb without a window manager, with fresh settings
+# and the same environment, in interleaved repetitions (A B B A ...) after one
+# warm-up run each; the medians are compared.
+# Targets: start-up at most 1.25x, idle RSS at most 1.5x the minimal program.
+# For reference, the minimal program with one line of text in its window is
+# measured alongside (no target): the first text shown also sets up the fonts,
+# which an empty window never does.
+#
+#   bench/startup/run.sh [repetitions] [build folder]    default: 21, build-bench
+#
+# Builds what it needs (Release) in the build folder first.
+set -eu
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+repetitions=${1:-21}
+build=${2:-$root/build-bench}
+jobs=${BENCH_BUILD_JOBS:-8}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" -j"$jobs" --target kestrix startup_minimal_window startup_window_watch >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestrix-startup-XXXXXX")
+xvfb=
+cleanup() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+
+# Xvfb picks a free display and writes its number once it takes clients.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+read -r display <"$work/display" || true
+[ -n "${display:-}" ] || { echo "bench/startup: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+mkdir -m 700 "$work/runtime" "$work/config"
+export DISPLAY=":$display" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+watch="$build/bench/startup/startup_window_watch"
+kestrix="$build/kestrix"
+minimal="$build/bench/startup/startup_minimal_window"
+
+measure() {  # into program [argument]: appends "ms rss size" to $work/into
+    into=$1
+    shift
+    "$watch" "$@" >>"$work/$into" || { echo "bench/startup: $into did not show its window" >&2; exit 1; }
+}
+round() {  # the three, in the order given
+    for name in "$@"; do
+        case $name in
+            kestrix) measure kestrix "$kestrix" ;;
+            minimal) measure minimal "$minimal" ;;
+            label) measure label "$minimal" --label ;;
+        esac
+    done
+}
+
+round kestrix minimal label  # warm-up
+rm -f "$work/kestrix" "$work/minimal" "$work/label"
+i=0
+while [ "$i" -lt "$repetitions" ]; do
+    if [ $((i % 2)) -eq 0 ]; then round kestrix minimal label; else round label minimal kestrix; fi
+    i=$((i + 1))
+done
+
+median() {  # file column
+    cut -d' ' -f"$2" "$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+range() {  # file column scale
+    cut -d' ' -f"$2" "$1" | sort -n | awk -v s="$3" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.1f-%.1f", lo / s, hi / s }'
+}
+report() {  # what unit column target scale
+    k=$(median "$work/kestrix" "$3")
+    m=$(median "$work/minimal" "$3")
+    l=$(median "$work/label" "$3")
+    awk -v what="$1" -v unit="$2" -v k="$k" -v m="$m" -v l="$l" -v target="$4" -v scale="$5" \
+        -v kr="$(range "$work/kestrix" "$3" "$5")" -v mr="$(range "$work/minimal" "$3" "$5")" \
+        -v lr="$(range "$work/label" "$3" "$5")" 'BEGIN {
+        ratio = k / m
+        printf "%s: ratio %.2fx (target at most %.2fx: %s)\n", what, ratio, target, ratio <= target ? "met" : "MISSED"
+        printf "    kestrix                   %7.1f %s  (%s)\n", k / scale, unit, kr
+        printf "    minimal window            %7.1f %s  (%s)\n", m / scale, unit, mr
+        printf "    minimal window with text  %7.1f %s  (%s)  kestrix to it: %.2fx\n", l / scale, unit, lr, k / l
+    }'
+}
+
+echo "Start-up and idle memory: medians (ranges) of $repetitions interleaved runs each"
+for name in kestrix minimal label; do
+    printf '%s window %s  ' "$name" "$(cut -d' ' -f3 "$work/$name" | sort -u | tr '\n' ' ')"
+done
+echo
+report "Start-up, exec to main window shown" ms 1 1.25 1
+report "Idle RSS, window shown" MiB 2 1.50 1024

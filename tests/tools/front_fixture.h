@@ -1,0 +1,68 @@
+// Runs cjpeg command lines as Kestrix does (the real /bin/sh with the run
+// folder's tools/ first on PATH, output in a console) on small pictures the
+// tests write, and reads back the JPEG files they make.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "temp_dir.h"
+
+namespace front_test {
+
+// Top half red, bottom half blue (light and dark in gray, white and black
+// in bitmaps), so a picture read upside down shows.
+enum class Kind { Ppm, PlainPpm, Pgm, Pbm, Targa, TargaWithId };
+std::string picture(Kind kind, int width, int height);
+const char *nameOf(Kind kind);
+
+struct Jpeg {
+    bool valid = false;
+    int frameType = -1;  // the n of the SOFn marker: 0 baseline, 2 progressive
+    int width = 0, height = 0, components = 0;
+    int firstQuantizer = -1;  // the first entry of the first quantization table
+};
+Jpeg inspectJpeg(const std::string &bytes);
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+// Decoded with djpeg; nullopt when it is not a colour JPEG.
+std::optional<Rgb> pixelAt(const std::string &jpegPath, int x, int y);
+
+struct Ran {
+    int exitCode = -1;
+    std::string text;  // what the console showed
+};
+
+class FrontTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Synchronous, as with "Synchron process" on.
+    Ran run(const std::string &line);
+    // Asynchronous: returns the console at once.
+    platform::console::Id start(const std::string &line);
+    // Puts a folder of stand-in programs before the installed tools.
+    void putFirstOnPath(const std::string &dir);
+    // A shell script made executable.
+    static void script(const std::string &path, const std::string &body);
+    // Files in the work folder, sorted.
+    std::vector<std::string> workFiles() const;
+
+    test_support::TempDir root{"kestrix-cjpeg"};
+    std::string work = root / "work";  // pictures and JPEG files
+    std::string tmp = root / "tmp";    // the commands' TMPDIR
+
+private:
+    std::pair<int32_t, platform::console::Id> execute(const std::string &line, bool async);
+    std::optional<std::string> oldPath_, oldTmpdir_;
+};
+
+}  // namespace front_test
