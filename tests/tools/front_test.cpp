@@ -18,14 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 namespace con = platform::console;
 using namespace front_test;
-using kestrix::formatCommand;
 using kestrix::quoteForShell;
 using test_support::readFile;
 using test_support::writeFile;
 
-// The page's single-file command.
+// The page's single-file command, with options of the test's own.
 std::string compress(const std::string &options, const std::string &dest, const std::string &source) {
-    return formatCommand("%s -outfile \"%s\" \"%s\"", {options, quoteForShell(dest), quoteForShell(source)});
+    return options + " -outfile \"" + quoteForShell(dest) + "\" \"" + quoteForShell(source) + "\"";
 }
 
 std::string scaleOption(int num, int den) {
