@@ -11,29 +11,18 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "pictures.h"
 #include "temp_dir.h"
 
 namespace front_test {
 
-// Top half red, bottom half blue (light and dark in gray, white and black
-// in bitmaps), so a picture read upside down shows.
-enum class Kind { Ppm, PlainPpm, Pgm, Pbm, Targa, TargaWithId };
-std::string picture(Kind kind, int width, int height);
-const char *nameOf(Kind kind);
-
-struct Jpeg {
-    bool valid = false;
-    int frameType = -1;  // the n of the SOFn marker: 0 baseline, 2 progressive
-    int width = 0, height = 0, components = 0;
-    int firstQuantizer = -1;  // the first entry of the first quantization table
-};
-Jpeg inspectJpeg(const std::string &bytes);
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-// Decoded with djpeg; nullopt when it is not a colour JPEG.
-std::optional<Rgb> pixelAt(const std::string &jpegPath, int x, int y);
+using test_support::inspectJpeg;
+using test_support::Jpeg;
+using test_support::Kind;
+using test_support::nameOf;
+using test_support::picture;
+using test_support::pixelAt;
+using test_support::Rgb;
 
 struct Ran {
     int exitCode = -1;
