@@ -16,8 +16,6 @@ extern char **environ;
 
 namespace cjpeg_front {
 
-std::string errorText(int error) { return std::strerror(error); }
-
 namespace {
 
 constexpr int kTerminationSignals[] = {SIGHUP, SIGINT, SIGTERM};
