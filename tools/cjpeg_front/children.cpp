@@ -8,15 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "failure.h"
 
 extern char **environ;
 
 namespace cjpeg_front {
-
-std::string errorText(int error) { return std::strerror(error); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,8 +17,8 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The text of errno for a message.
-std::string errorText(int error);
+// The text of an errno value, for a message.
+inline std::string errorText(int error) { return std::strerror(error); }
 
 class Fd {
 public:
