@@ -1,0 +1,158 @@
+// The Compress page with the real shell, the cjpeg front and the installed
+// cjpeg, in synchronous mode: the option gadgets reach the JPEG file, a batch
+// writes beside its sources and notes the options in their comments, odd
+// names run nothing but the tool, and the source never becomes the output.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <filesystem>
+
+#include "page_test_support.h"
+#include "pages/compress_page.h"
+
+namespace gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+using mui::Attr;
+using test_support::inspectJpeg;
+using test_support::Kind;
+using test_support::picture;
+using test_support::readFile;
+using test_support::writeFile;
+
+std::string commentOf(const std::string &path) {
+    char value[256];
+    const ssize_t n = getxattr(path.c_str(), "user.xdg.comment", value, sizeof value);
+    return n < 0 ? "" : std::string(value, static_cast<size_t>(n));
+}
+
+class Compress : public PageTest {
+protected:
+    kestrix::CompressPage &cjpeg() { return gui->pages->compress(); }
+};
+
+TEST_F(Compress, TheGadgetsMakeTheOptionText) {
+    show(kestrix::CjpegPage);
+    kestrix::CompressPage &p = cjpeg();
+    EXPECT_EQ(kestrix::cjpegOptions(p.settings()).str(), "cjpeg -quality 85 -scale 8/8");
+    p.slide_CjpegQuality->set(Attr::Value, 40L);
+    p.slide_CjpegScale->set(Attr::Value, 16L);
+    p.slide_CjpegSmooth->set(Attr::Value, 3L);
+    choose(p.cycle_DCTMethod, 1);
+    for (mui::Checkmark *c : {p.targa_Cjpeg, p.grayscale_Cjpeg, p.progressive_Cjpeg, p.optimize_Cjpeg}) click(c);
+    EXPECT_EQ(kestrix::cjpegOptions(p.settings()).str(),
+              "cjpeg -quality 40 -scale 8/16 -smooth 3 -grayscale -optimize -progressive -targa -dct fast");
+}
+
+TEST_F(Compress, PpmAndTargaBecomeJpegFilesWithTheChosenOptions) {
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    kestrix::CompressPage &p = cjpeg();
+    struct Case {
+        Kind kind;
+        long quality, scale;
+        bool gray, progressive;
+        int width, height;
+    } cases[] = {
+        {Kind::Ppm, 50, 8, false, false, 40, 24},   {Kind::Targa, 50, 8, false, false, 40, 24},
+        {Kind::Ppm, 85, 16, false, false, 20, 12},  {Kind::Targa, 85, 16, false, false, 20, 12},
+        {Kind::Ppm, 85, 4, false, false, 80, 48},   {Kind::Targa, 85, 4, true, true, 80, 48},
+        {Kind::Ppm, 85, 8, true, true, 40, 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(test_support::nameOf(c.kind)) + " scale 8/" + std::to_string(c.scale));
+        const std::string in = dir / "in", out = dir / "out.jpg";
+        writeFile(in, picture(c.kind, 40, 24));
+        fs::remove(out);
+        p.slide_CjpegQuality->set(Attr::Value, c.quality);
+        p.slide_CjpegScale->set(Attr::Value, c.scale);
+        p.grayscale_Cjpeg->set(Attr::Selected, c.gray);
+        p.progressive_Cjpeg->set(Attr::Selected, c.progressive);
+        runSingle(f, in, out);
+        const test_support::Jpeg j = inspectJpeg(readFile(out));
+        ASSERT_TRUE(j.valid);
+        EXPECT_EQ(j.width, c.width);
+        EXPECT_EQ(j.height, c.height);
+        EXPECT_EQ(j.components, c.gray ? 1 : 3);
+        EXPECT_EQ(j.frameType, c.progressive ? 2 : 0);
+        if (c.quality == 50) {
+            EXPECT_EQ(j.firstQuantizer, 16);
+        }
+    }
+}
+
+TEST_F(Compress, ABatchWritesBesideEachSourceAndNotesTheOptions) {
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    std::vector<std::string> files = {dir / "c.ppm", dir / "a.ppm", dir / "b.ppm"};
+    for (const std::string &file : files) writeFile(file, picture(Kind::Ppm, 16, 16));
+    std::vector<std::string> statuses;
+    f.status->notify(Attr::Contents, [&](const mui::Value &v) { statuses.push_back(v.text()); });
+    const std::vector<con::Id> consoles = runBatch(f, files);
+    ASSERT_EQ(consoles.size(), 3u);
+    // In list order, each in its own console.
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string name = std::string(1, char('a' + i)) + ".ppm";
+        EXPECT_NE(console(consoles[i]).spec.title.find("\"" + name + "\""), std::string::npos);
+        EXPECT_TRUE(inspectJpeg(readFile(dir / (name + ".JPEG"))).valid) << name;
+        EXPECT_EQ(commentOf(dir / name), "Kestrix : cjpeg -quality 85 -scale 8/8");
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Processing: a.ppm...", "Processing: b.ppm...",
+                                                   "Processing: c.ppm...", "Cjpeg is running: 3 once...",
+                                                   "Finished."}));
+    EXPECT_EQ(f.list->count(), 3);
+}
+
+TEST_F(Compress, AFailingEntryKeepsItsConsoleAndTheBatchGoesOn) {
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    writeFile(dir / "a.ppm", picture(Kind::Ppm, 8, 8));
+    writeFile(dir / "x.ppm", "this is text, not a picture\n");
+    const std::vector<con::Id> consoles = runBatch(f, {dir / "x.ppm", dir / "a.ppm"});
+    ASSERT_EQ(consoles.size(), 2u);
+    const con::Info failed = console(consoles[1]);
+    EXPECT_NE(failed.state, con::State::Closed);
+    EXPECT_NE(failed.text.find("Unrecognized input file format"), std::string::npos) << failed.text;
+    EXPECT_NE(failed.text.find("Exit status: "), std::string::npos) << failed.text;
+    EXPECT_TRUE(inspectJpeg(readFile(dir / "a.ppm.JPEG")).valid);
+}
+
+TEST_F(Compress, OddNamesRunNothingButTheTool) {
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    // A command substitution would make the mark in the folder the tools run in.
+    const std::string mark = "kestrix-marked";
+    fs::remove(mark);
+    const std::vector<std::string> names = {"with blanks.ppm", "say \"hi\".ppm", "$(touch " + mark + ").ppm",
+                                            "`touch " + mark + "`.ppm", "back\\slash.ppm", "\xC3\xA9t\xC3\xA9.ppm",
+                                            "-leading.ppm"};
+    std::vector<std::string> files;
+    for (const std::string &n : names) {
+        files.push_back(dir / n);
+        writeFile(files.back(), picture(Kind::Ppm, 8, 8));
+        fs::remove(files.back() + ".jpg");
+        runSingle(f, files.back(), files.back() + ".jpg");
+        EXPECT_TRUE(inspectJpeg(readFile(files.back() + ".jpg")).valid) << n;
+    }
+    runBatch(f, files);
+    for (const std::string &file : files) EXPECT_TRUE(inspectJpeg(readFile(file + ".JPEG")).valid) << file;
+    EXPECT_FALSE(fs::exists(mark));
+    EXPECT_FALSE(fs::exists(dir / mark));
+}
+
+TEST_F(Compress, ADestinationThatIsTheSourceLeavesTheSourceAsItIs) {
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    const std::string source = dir / "pic.ppm", bytes = picture(Kind::Ppm, 8, 8);
+    writeFile(source, bytes);
+    fs::create_symlink(source, dir / "link.ppm");
+    fs::create_hard_link(source, dir / "hard.ppm");
+    for (const std::string &dest : {source, dir / "./pic.ppm", dir / "link.ppm", dir / "hard.ppm"}) {
+        const std::vector<con::Id> consoles = runSingle(f, source, dest);
+        EXPECT_EQ(readFile(source), bytes) << dest;
+        ASSERT_EQ(consoles.size(), 1u) << dest;
+        const con::Info shown = console(consoles[0]);
+        EXPECT_FALSE(shown.commandAttached);
+        EXPECT_NE(shown.text.find("is the source file itself; nothing was run"), std::string::npos) << shown.text;
+        EXPECT_NE(shown.state, con::State::Closed);
+    }
+}
+
+}  // namespace
+}  // namespace gui_test

@@ -1,0 +1,145 @@
+// The Decompress page: the colours switch, the extension switch as the
+// format cycle drives it, and with the real djpeg every format, a batch, odd
+// names, and a destination that is the source.
+#include <filesystem>
+
+#include "page_test_support.h"
+#include "pages/decompress_page.h"
+
+namespace gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+using mui::Attr;
+using test_support::readFile;
+using test_support::writeFile;
+
+class Decompress : public PageTest {
+protected:
+    kestrix::DecompressPage &djpeg() { return gui->pages->decompress(); }
+    std::string destination() { return djpeg().frame.destText(); }
+    bool extension() { return djpeg().check_DjegExt->getNumber(Attr::Selected); }
+    // A JPEG made by the real cjpeg from a test picture.
+    std::string makeJpeg(const std::string &path) {
+        const std::string ppm = path + ".source.ppm";
+        writeFile(ppm, test_support::picture(test_support::Kind::Ppm, 32, 16));
+        EXPECT_EQ(std::system(("/usr/bin/cjpeg -outfile '" + path + "' '" + ppm + "'").c_str()), 0);
+        fs::remove(ppm);
+        return path;
+    }
+};
+
+TEST_F(Decompress, TheColoursSwitchEnablesItsSliderAndOnlyThenCounts) {
+    show(kestrix::DjpegPage);
+    kestrix::DecompressPage &p = djpeg();
+    EXPECT_EQ(p.slide_DjpegColors->getNumber(Attr::Disabled), 1);
+    p.slide_DjpegColors->set(Attr::Value, 8L);
+    EXPECT_EQ(kestrix::djpegOptions(p.settings()).str(), "djpeg -scale 8/8 -bmp");
+    click(p.check_DjegColors);
+    EXPECT_EQ(p.slide_DjpegColors->getNumber(Attr::Disabled), 0);
+    EXPECT_EQ(kestrix::djpegOptions(p.settings()).str(), "djpeg -scale 8/8 -colors 8 -bmp");
+    click(p.check_DjegColors);
+    EXPECT_EQ(p.slide_DjpegColors->getNumber(Attr::Disabled), 1);
+}
+
+TEST_F(Decompress, TheExtensionFollowsTheSwitchAndTheFormat) {
+    show(kestrix::DjpegPage);
+    kestrix::DecompressPage &p = djpeg();
+    p.frame.destination->set(Attr::Contents, "out");
+    EXPECT_FALSE(extension());
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        bool on;
+        const char *dest;
+    } steps[] = {
+        {"off, the user sets it", [&] { click(p.check_DjegExt); }, true, "out.BMP"},
+        {"on, the user clears it", [&] { click(p.check_DjegExt); }, false, "out"},
+        {"off, format to BMP (from GIF first: nothing)", [&] { choose(p.cycle_PicFormat, 1); }, false, "out"},
+        {"off, format to BMP", [&] { choose(p.cycle_PicFormat, 0); }, true, "out.BMP"},
+        {"on, format to BMP again changes nothing", [&] { p.cycle_PicFormat->set(Attr::Active, 0L); }, true, "out.BMP"},
+        {"on, format to another", [&] { choose(p.cycle_PicFormat, 3); }, false, "out"},
+        {"off, format to another", [&] { choose(p.cycle_PicFormat, 4); }, false, "out"},
+        {"off, the user sets it on TGA", [&] { click(p.check_DjegExt); }, true, "out.TGA"},
+    };
+    for (const Step &s : steps) {
+        s.act();
+        runLoop();  // the loop handles the switch's identifier after the notifications
+        EXPECT_EQ(extension(), s.on) << s.what;
+        EXPECT_EQ(destination(), s.dest) << s.what;
+    }
+}
+
+TEST_F(Decompress, ClearingTheSwitchOnAShortDestinationLeavesIt) {
+    show(kestrix::DjpegPage);
+    kestrix::DecompressPage &p = djpeg();
+    click(p.check_DjegExt);
+    runLoop();
+    p.frame.destination->set(Attr::Contents, "a.b");  // shorter than ".BMP"
+    click(p.check_DjegExt);
+    runLoop();
+    EXPECT_EQ(destination(), "a.b");
+    p.frame.destination->set(Attr::Contents, "noextension");
+    click(p.check_DjegExt);
+    runLoop();
+    click(p.check_DjegExt);
+    runLoop();
+    EXPECT_EQ(destination(), "noextension");  // added, then its four characters removed
+}
+
+TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
+    kestrix::PageFrame &f = show(kestrix::DjpegPage);
+    kestrix::DecompressPage &p = djpeg();
+    const std::string jpeg = makeJpeg(dir / "in.jpg");
+    click(p.check_DjegColors);
+    p.slide_DjpegColors->set(Attr::Value, 8L);
+    choose(p.cycle_Dither, 2);
+    struct Case {
+        int format;
+        std::function<bool(const std::string &)> header;
+    } cases[] = {
+        {0, [](const std::string &b) { return b.rfind("BM", 0) == 0 && b.size() > 18 && uint8_t(b[14]) == 40; }},
+        {1, [](const std::string &b) { return b.rfind("GIF8", 0) == 0; }},
+        {2, [](const std::string &b) { return b.rfind("BM", 0) == 0 && b.size() > 18 && uint8_t(b[14]) == 12; }},
+        {3, [](const std::string &b) { return b.rfind("P6\n", 0) == 0 || b.rfind("P5\n", 0) == 0; }},
+        // Colour-mapped (8 colours) or true colour Targa.
+        {4, [](const std::string &b) { return b.size() > 18 && (b[2] == 1 || b[2] == 2); }},
+    };
+    for (const Case &c : cases) {
+        const std::string out = dir / ("out" + std::to_string(c.format));
+        choose(p.cycle_PicFormat, c.format);
+        runLoop();
+        runSingle(f, jpeg, out);
+        EXPECT_TRUE(c.header(readFile(out))) << "format " << c.format;
+    }
+}
+
+TEST_F(Decompress, ABatchWritesBesideEachSourceWithTheFormatsName) {
+    kestrix::PageFrame &f = show(kestrix::DjpegPage);
+    choose(djpeg().cycle_PicFormat, 3);
+    runLoop();
+    const std::string mark = "kestrix-marked";
+    const std::vector<std::string> files = {makeJpeg(dir / "a.jpg"), makeJpeg(dir / "$(touch kestrix-marked) b.jpg"),
+                                            makeJpeg(dir / "-c \"q\" \xC3\xA9.jpg")};
+    std::vector<std::string> statuses;
+    f.status->notify(Attr::Contents, [&](const mui::Value &v) { statuses.push_back(v.text()); });
+    EXPECT_EQ(runBatch(f, files).size(), 3u);
+    for (const std::string &file : files) EXPECT_EQ(readFile(file + ".PNM").substr(0, 3), "P6\n") << file;
+    EXPECT_EQ(statuses.back(), "Finished.");
+    EXPECT_EQ(statuses[statuses.size() - 2], "Djpeg is running: 3 once...");
+    EXPECT_FALSE(fs::exists(mark));
+}
+
+TEST_F(Decompress, ADestinationThatIsTheSourceLeavesTheSourceAsItIs) {
+    kestrix::PageFrame &f = show(kestrix::DjpegPage);
+    const std::string jpeg = makeJpeg(dir / "in.jpg"), bytes = readFile(jpeg);
+    fs::create_symlink(jpeg, dir / "link.jpg");
+    for (const std::string &dest : {jpeg, dir / "sub/../in.jpg", dir / "link.jpg"}) {
+        fs::create_directories(dir / "sub");
+        runSingle(f, jpeg, dest);
+        EXPECT_EQ(readFile(jpeg), bytes) << dest;
+    }
+}
+
+}  // namespace
+}  // namespace gui_test
