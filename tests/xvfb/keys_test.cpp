@@ -82,7 +82,7 @@ protected:
     XWindow main;
 };
 
-TEST_F(KestrixOnXvfb, AltHOnTheCompressPageShowsTheUsageInAWaitingConsole) {
+TEST_F(KestrixOnXvfb, AltHOnTheCompressPageOpensTheUsageConsoleAtItsSizeAndPlace) {
     ASSERT_TRUE(start());
     server->focus(main.id);
     server->pressKeys({XK_Alt_L, XK_h});
