@@ -2,45 +2,17 @@
 // on the real X windows): the main window's, a console's and the help
 // viewer's exactly as the program gives them, and none on the splash window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 #include "eventually.h"
-#include "x_server.h"
+#include "xvfb_test.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class WindowTitles : public ::testing::Test {
+class WindowTitles : public XvfbTest {
 protected:
-    static void SetUpTestSuite() {
-        if (XServer::installed()) server = XServer::start().release();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override {
-        if (!XServer::installed()) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_NE(server, nullptr);
-        home = fs::temp_directory_path() / ("kestrix-titles-" + std::to_string(getpid()));
-        fs::create_directories(home / "runtime");
-        fs::permissions(home / "runtime", fs::perms::owner_all);
-    }
-    void TearDown() override { fs::remove_all(home); }
-
-    std::vector<std::string> environment() const {
-        const char *lsan = std::getenv("LSAN_OPTIONS");
-        return {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY",
-                "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
-                    "suppressions=" LSAN_SUPPRESSIONS};
-    }
-
     // The program's windows once the wanted number of framed and frameless
     // ones show.
     std::vector<XWindow> windowsOnceShown(const Program &program, size_t framed, size_t frameless) {
@@ -54,19 +26,7 @@ protected:
         EXPECT_TRUE(shown) << program.output();
         return windows;
     }
-
-    static XServer *server;
-    fs::path home;
 };
-
-XServer *WindowTitles::server = nullptr;
-
-// Both names are present and are the title; nothing is added to it.
-void expectTitle(const XWindow &w, const std::string &title) {
-    ASSERT_TRUE(w.name && w.netName) << "window " << w.id;
-    EXPECT_EQ(*w.name, title);
-    EXPECT_EQ(*w.netName, title);
-}
 
 TEST_F(WindowTitles, TheMainWindowHasTheProgramsTitleAndTheSplashWindowNone) {
     Program kestrix(KESTRIX_BINARY, {}, environment());

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -144,12 +146,74 @@ std::vector<XWindow> XServer::windowsOf(pid_t pid) {
             const auto *v = reinterpret_cast<const uint32_t *>(hints->data());
             w.undecorated = (v[0] & 2) && v[2] == 0;
         }
+        if (xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr)) {
+            w.x = g->x, w.y = g->y, w.width = g->width, w.height = g->height;
+            free(g);
+        }
+        // WM_NORMAL_HINTS begin with their flags: USPosition 1, PPosition 4.
+        if (std::optional<std::string> hints = property(c, children[i], XCB_ATOM_WM_NORMAL_HINTS);
+            hints && hints->size() >= 4)
+            w.placed = *reinterpret_cast<const uint32_t *>(hints->data()) & (1 | 4);
         w.name = property(c, children[i], XCB_ATOM_WM_NAME);
         w.netName = property(c, children[i], netWmName);
         found.push_back(w);
     }
     free(tree);
     return found;
+}
+
+void XServer::sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
+void XServer::fakeInput(uint8_t type, uint8_t detail, int x, int y) {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, root, int16_t(x), int16_t(y), 0);
+}
+
+void XServer::focus(uint32_t window) {
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    sync();
+}
+
+void XServer::pressKeys(const std::vector<uint32_t> &keysyms) {
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection_);
+    std::vector<xcb_keycode_t> codes;
+    for (uint32_t keysym : keysyms) {
+        xcb_keycode_t *found = xcb_key_symbols_get_keycode(symbols, keysym);
+        if (found && *found != XCB_NO_SYMBOL)
+            codes.push_back(*found);
+        else
+            ADD_FAILURE() << "no key for keysym " << std::hex << keysym;
+        free(found);
+    }
+    xcb_key_symbols_free(symbols);
+    if (codes.size() != keysyms.size()) return;
+    for (xcb_keycode_t code : codes) fakeInput(XCB_KEY_PRESS, code);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) fakeInput(XCB_KEY_RELEASE, *code);
+    sync();
+}
+
+void XServer::movePointer(int x, int y) {
+    fakeInput(XCB_MOTION_NOTIFY, 0, x, y);
+    sync();
+}
+
+void XServer::click(int x, int y) {
+    fakeInput(XCB_MOTION_NOTIFY, 0, x, y);
+    fakeInput(XCB_BUTTON_PRESS, 1);
+    fakeInput(XCB_BUTTON_RELEASE, 1);
+    sync();
+}
+
+void XServer::requestClose(uint32_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(connection_, "WM_PROTOCOLS");
+    message.data.data32[0] = atom(connection_, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    sync();
 }
 
 Program::Program(const std::string &path, const std::vector<std::string> &args, const std::vector<std::string> &env) {

@@ -1,6 +1,6 @@
 // A private X server (Xvfb) for what only a real display shows, the windows
-// a program has on it with their titles as a window manager reads them, and
-// programs started on it.
+// a program has on it with their titles and places as a window manager reads
+// them, input as a user gives it, and programs started on it.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +19,10 @@ struct XWindow {
     bool undecorated = false;        // asks for no frame (Motif hints)
     std::optional<std::string> name;     // WM_NAME, as its bytes
     std::optional<std::string> netName;  // _NET_WM_NAME, UTF-8
+    // Where the server shows it. With no window manager a window is a child
+    // of the root and stays where its program puts it.
+    int x = 0, y = 0, width = 0, height = 0;
+    bool placed = false;  // its program asked for that place (WM_NORMAL_HINTS)
 };
 
 class XServer {
@@ -34,7 +38,21 @@ public:
     // The top-level windows that the process made (by _NET_WM_PID).
     std::vector<XWindow> windowsOf(pid_t pid);
 
+    // Input through the XTEST extension, as from a real keyboard and mouse
+    // (Qt takes no sent events). Each call returns once the server has
+    // delivered it; the program may not have handled it yet.
+    // The window that takes the keyboard, as a window manager sets it.
+    void focus(uint32_t window);
+    // The keys (keysyms) pressed in order and released in reverse: {XK_Alt_L, XK_h}.
+    void pressKeys(const std::vector<uint32_t> &keysyms);
+    void movePointer(int x, int y);  // on the screen
+    void click(int x, int y);        // the left button
+    // Asks the window to close, as a window manager's close button does.
+    void requestClose(uint32_t window);
+
 private:
+    void fakeInput(uint8_t type, uint8_t detail, int x = 0, int y = 0);
+    void sync();
     XServer() = default;
     pid_t pid_ = -1;
     std::string display_;
