@@ -58,6 +58,7 @@ void Gui::buildMainWindow() {
     desc.id = makeId('M', 'A', 'I', 'N');
     desc.helpNode = "Main";
     desc.appWindow = true;
+    desc.width = 640;  // room for a path in the file fields
     auto window = std::make_unique<mui::Window>(desc, std::move(contents));
     auto strip = std::make_unique<mui::MenuStrip>(menuDescription(), app.get());
     menu = strip.get();

@@ -16,9 +16,10 @@ Slider::Slider(long min, long max, long value) : Gadget(new QWidget), min_(min),
     slider_->setRange(static_cast<int>(min_), static_cast<int>(max_));
     shown_ = new QLabel;
     shown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Room for the widest value, so the slider does not move as it changes.
+    // Room for the widest value (and at least three digits, so sliders
+    // stacked in a column line up), so the slider does not move as it changes.
     const QString widest = QString::number(std::abs(max_) > std::abs(min_) ? max_ : min_);
-    shown_->setMinimumWidth(shown_->fontMetrics().horizontalAdvance(widest + "0"));
+    shown_->setMinimumWidth(shown_->fontMetrics().horizontalAdvance(QString("0").repeated(std::max<qsizetype>(3, widest.size())) + "0"));
     row->addWidget(slider_, 1);
     row->addWidget(shown_);
     QObject::connect(slider_, &QSlider::valueChanged, [this](int v) {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -157,7 +158,13 @@ void Window::restorePlace() {
     placed_ = true;
     const auto places = readPlaces();
     auto it = places.find(desc_.id);
-    if (it == places.end()) return;
+    if (it == places.end()) {
+        if (desc_.width > 0 || desc_.height > 0) {
+            const QSize hint = window_->sizeHint();
+            window_->resize(std::max(desc_.width, hint.width()), std::max(desc_.height, hint.height()));
+        }
+        return;
+    }
     // A place on a screen that is gone keeps only its size.
     if (QGuiApplication::screenAt(it->second.center()))
         window_->setGeometry(it->second);

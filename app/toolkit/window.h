@@ -34,6 +34,7 @@ public:
         int screenWidthPercent = 0;
         std::string helpNode;
         bool appWindow = false;   // takes dropped files
+        int width = 0, height = 0;  // the size before a place is kept; 0 lets the contents decide
     };
     Window(const Description &desc, std::unique_ptr<Object> contents);
     ~Window() override;
