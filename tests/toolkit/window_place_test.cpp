@@ -1,0 +1,57 @@
+// A window with an identifier keeps its place and size across runs in the
+// toolkit's own file in ENV:; one without keeps nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QMainWindow>
+#include <QTest>
+#include <filesystem>
+
+#include "temp_dir.h"
+#include "toolkit/application.h"
+#include "toolkit/gadgets.h"
+#include "toolkit/window.h"
+
+namespace {
+
+using mui::Attr;
+
+class WindowPlace : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
+    // One run: an application with one window, opened.
+    std::unique_ptr<mui::Application> run(uint32_t id, mui::Window *&window) {
+        mui::Application::Description desc;
+        desc.base = "PlaceTest";
+        auto app = mui::Application::create(desc);
+        mui::Window::Description w;
+        w.title = "Place";
+        w.id = id;
+        w.width = 500;
+        window = app->addWindow(std::make_unique<mui::Window>(w, std::make_unique<mui::Text>("x")));
+        window->set(Attr::Open, true);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->mainWindow()));
+        return app;
+    }
+    test_support::TempDir config;
+};
+
+TEST_F(WindowPlace, TheSameIdentifierFindsItsPlaceAndSizeAgain) {
+    const uint32_t main = 0x4D41494E;  // 'MAIN'
+    mui::Window *w = nullptr;
+    auto first = run(main, w);
+    EXPECT_GE(w->mainWindow()->width(), 500);  // the size before any place is kept
+    w->mainWindow()->setGeometry(70, 80, 610, 333);
+    w->set(Attr::Open, false);
+    first.reset();
+    EXPECT_TRUE(std::filesystem::exists(config.path() + "/kestrix/PlaceTest.windows"));
+
+    auto second = run(main, w);
+    EXPECT_EQ(w->mainWindow()->geometry(), QRect(70, 80, 610, 333));
+    second.reset();
+
+    auto other = run(0x4F544852, w);  // another identifier starts afresh
+    EXPECT_NE(w->mainWindow()->size(), QSize(610, 333));
+}
+
+}  // namespace
