@@ -2,6 +2,9 @@
 
 #include "pages/compress_page.h"
 #include "pages/decompress_page.h"
+#include "pages/read_comment_page.h"
+#include "pages/transform_page.h"
+#include "pages/write_comment_page.h"
 #include "toolkit/gadgets.h"
 
 namespace kestrix {
@@ -9,7 +12,9 @@ namespace kestrix {
 ToolPages::ToolPages(PageContext context) : context_(context) {
     pages_[CjpegPage] = std::make_unique<CompressPage>(pageTable[CjpegPage], context_);
     pages_[DjpegPage] = std::make_unique<DecompressPage>(pageTable[DjpegPage], context_);
-    for (size_t i = JpegtranPage; i < pages_.size(); ++i) pages_[i] = std::make_unique<ToolPage>(pageTable[i], context_);
+    pages_[JpegtranPage] = std::make_unique<TransformPage>(pageTable[JpegtranPage], context_);
+    pages_[RdjpgcomPage] = std::make_unique<ReadCommentPage>(pageTable[RdjpgcomPage], context_);
+    pages_[WrjpgcomPage] = std::make_unique<WriteCommentPage>(pageTable[WrjpgcomPage], context_);
 }
 
 ToolPages::~ToolPages() = default;
@@ -21,6 +26,12 @@ void ToolPages::build(mui::Register &tabs) {
 CompressPage &ToolPages::compress() { return static_cast<CompressPage &>(*pages_[CjpegPage]); }
 
 DecompressPage &ToolPages::decompress() { return static_cast<DecompressPage &>(*pages_[DjpegPage]); }
+
+TransformPage &ToolPages::transform() { return static_cast<TransformPage &>(*pages_[JpegtranPage]); }
+
+ReadCommentPage &ToolPages::readComment() { return static_cast<ReadCommentPage &>(*pages_[RdjpgcomPage]); }
+
+WriteCommentPage &ToolPages::writeComment() { return static_cast<WriteCommentPage &>(*pages_[WrjpgcomPage]); }
 
 void ToolPages::beforeSave() { decompress().check_DjegExt->set(mui::Attr::Selected, false); }
 

@@ -18,6 +18,9 @@ namespace kestrix {
 
 class CompressPage;
 class DecompressPage;
+class TransformPage;
+class ReadCommentPage;
+class WriteCommentPage;
 
 class ToolPages {
 public:
@@ -42,6 +45,9 @@ public:
     ToolPage &page(PageIndex index) { return *pages_[index]; }
     CompressPage &compress();
     DecompressPage &decompress();
+    TransformPage &transform();
+    ReadCommentPage &readComment();
+    WriteCommentPage &writeComment();
     mui::String *view_Jpeg = nullptr;
 
 private:

@@ -1,0 +1,108 @@
+// The real window in synchronous mode ("Synchron process"), with a folder of
+// the test's, for pages that run the real tools through the real shell.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jpeg_files.h"
+#include "kestrix_window.h"
+#include "page_driving.h"
+#include "program_flags.h"
+
+namespace gui_test {
+
+namespace con = platform::console;
+
+// File names a shell would take apart, each a valid name in a folder.
+inline const std::vector<std::string> &hostileNames() {
+    static const std::vector<std::string> names = {
+        "blank name.jpg", "say \"cheese\".jpg", "$(touch X).jpg", "`touch X`.jpg",
+        "back\\slash.jpg", "\xc3\xa9t\xc3\xa9 \xc3\x9f\xc3\xbc.jpg", "-lead.jpg",
+    };
+    return names;
+}
+
+class ToolPageTest : public KestrixWindow {
+protected:
+    void SetUp() override {
+        KestrixWindow::SetUp();
+        kestrix::con_Async = kestrix::FALSE;
+        kestrix::find_MOS = FindResident("MorphOS");
+        // Relative names (a leading "-" is only one with a relative path)
+        // are the program's own folder's: here the test's.
+        oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(oldCwd);
+        if (!oldPath.empty()) setenv("PATH", oldPath.c_str(), 1);
+        unsetenv("KESTRIX_RECORD");
+        KestrixWindow::TearDown();
+    }
+
+    template <class Page>
+    Page &show(kestrix::PageIndex index) {
+        gui->gr_1->set(mui::Attr::Active, static_cast<long>(index));
+        return static_cast<Page &>(page(index));
+    }
+
+    // Presses the button and lets the loop handle what it returned.
+    void run(mui::Button *button) {
+        press(button);
+        runLoop();
+    }
+
+    // The consoles opened after before, oldest first.
+    static std::vector<con::Info> consolesSince(con::Id before) {
+        std::vector<con::Info> found;
+        for (con::Id id = before + 1; id <= con::lastOpened(); ++id)
+            if (auto info = con::info(id)) found.push_back(*info);
+        return found;
+    }
+
+    // The list filled with the files and the pop-up start button pressed.
+    void runBatchOver(kestrix::PageFrame &f, const std::vector<std::string> &names) {
+        click(f.multi);
+        for (const std::string &name : names) addEntry(f, dir.path() + "/", name);
+        f.list->set(mui::Attr::SelectChange, 0L);
+        runLoop();
+        run(f.popStart);
+    }
+
+    // Installs record_args as tool, first on the command path; it records
+    // the arguments it gets in the file returned.
+    std::string fakeTool(const std::string &tool) {
+        const std::string bin = dir / "fake-bin";
+        std::filesystem::create_directories(bin);
+        std::filesystem::copy_file(RECORD_ARGS, bin + "/" + tool, std::filesystem::copy_options::overwrite_existing);
+        if (oldPath.empty()) oldPath = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+        const std::string record = dir / "args";
+        setenv("KESTRIX_RECORD", record.c_str(), 1);
+        std::filesystem::remove(record);
+        return record;
+    }
+
+    // The record of one argument list, as record_args writes it.
+    static std::string recordOf(const std::vector<std::string> &args) {
+        std::string text;
+        for (const std::string &a : args) text += std::to_string(a.size()) + ":" + a + "\n";
+        return text;
+    }
+
+    // What `$(touch X)` or `touch X` would have left.
+    bool markerAppeared() const {
+        return std::filesystem::exists(dir / "X") || std::filesystem::exists(oldCwd / "X");
+    }
+
+    test_support::TempDir dir;
+    std::filesystem::path oldCwd;
+    std::string oldPath;
+};
+
+}  // namespace gui_test

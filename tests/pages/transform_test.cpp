@@ -1,0 +1,371 @@
+// The Transform page: its option text from the gadgets' states, the
+// interlocks and the crop fields as a user drives them, and jpegtran really
+// run on pictures the test makes.
+#include <filesystem>
+#include <map>
+
+#include "pages/transform_page.h"
+#include "tool_page_fixture.h"
+
+namespace gui_test {
+namespace {
+
+using kestrix::JpegtranSettings;
+using kestrix::jpegtranOptions;
+using kestrix::TransformPage;
+using mui::Attr;
+
+TEST(JpegtranOptions, FollowTheSettingsInThePagesOrder) {
+    auto with = [](auto change) {
+        JpegtranSettings s;
+        change(s);
+        return s;
+    };
+    struct Case {
+        JpegtranSettings settings;
+        const char *options;
+    } cases[] = {
+        {{}, "jpegtran"},
+        {with([](auto &s) { s.copy = 2; }), "jpegtran"},  // Copy Markers off: the cycle does not count
+        {with([](auto &s) { s.copyMarkers = true; }), "jpegtran -copy None"},
+        {with([](auto &s) { s.copyMarkers = true, s.copy = 1; }), "jpegtran -copy Comments"},
+        {with([](auto &s) { s.copyMarkers = true, s.copy = 2, s.rotate = true, s.trim = true; }),
+         "jpegtran -copy All -rotate 90 -trim"},
+        {with([](auto &s) { s.flip = true; }), "jpegtran -flip Horizontal"},
+        {with([](auto &s) { s.flip = true, s.flipDirection = 1; }), "jpegtran -flip Vertical"},
+        {with([](auto &s) { s.rotate = true, s.rotation = 1; }), "jpegtran -rotate 180"},
+        {with([](auto &s) { s.rotate = true, s.rotation = 2; }), "jpegtran -rotate 270"},
+        {with([](auto &s) { s.crop = true; }), "jpegtran -crop 1024x768+0+0"},
+        {with([](auto &s) { s.crop = true, s.width = 0, s.height = 0; }), "jpegtran -crop 0x0+0+0"},
+        {with([](auto &s) { s.width = 5; }), "jpegtran"},  // crop off: the fields do not count
+        {with([](auto &s) {
+             s.progressive = s.transpose = s.transverse = s.trim = s.perfect = s.grayscale = s.verbose = true;
+         }),
+         "jpegtran -progressive -transpose -transverse -trim -perfect -grayscale -verbose"},
+        {with([](auto &s) {
+             s.copyMarkers = s.flip = s.rotate = s.crop = s.progressive = s.verbose = true;
+             s.copy = 1, s.flipDirection = 1, s.rotation = 2;
+             s.width = 99999999, s.height = 16, s.x = 8, s.y = 24;
+         }),
+         "jpegtran -copy Comments -flip Vertical -rotate 270 -crop 99999999x16+8+24 -progressive -verbose"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(jpegtranOptions(c.settings).str(), c.options);
+}
+
+class Transform : public ToolPageTest {
+protected:
+    void SetUp() override {
+        ToolPageTest::SetUp();
+        t = &show<TransformPage>(kestrix::JpegtranPage);
+        checks = {{"copy", t->check_CopyMarkers},       {"flip", t->check_Flip},
+                  {"rotate", t->check_Rotate},          {"crop", t->check_CropInters},
+                  {"progressive", t->check_ProgressiveJpegtran}, {"transpose", t->check_Transpose},
+                  {"transverse", t->check_Transverse},  {"trim", t->check_Trim},
+                  {"perfect", t->check_Prefect},        {"gray", t->check_grayscale_Jpegtran},
+                  {"verbose", t->check_verbose_Jpegtran}};
+        cycles = {{"copyCycle", t->cycle_CopyMarkers}, {"flipCycle", t->cycle_FlipJpeg},
+                  {"rotateCycle", t->cycle_RotateJpeg}};
+        fields = {{"W", t->str_IntegerW}, {"H", t->str_IntegerH}, {"X", t->str_IntegerX}, {"Y", t->str_IntegerY}};
+    }
+
+    // A user's step: "flip" clicks that checkmark, "flipCycle=1" picks that
+    // entry, "W:32" types 32 into the emptied field.
+    void step(const std::string &s) {
+        if (size_t eq = s.find('='); eq != std::string::npos) {
+            cycles.at(s.substr(0, eq))->comboBox()->setCurrentIndex(std::stoi(s.substr(eq + 1)));
+        } else if (size_t colon = s.find(':'); colon != std::string::npos) {
+            mui::String *field = fields.at(s.substr(0, colon));
+            erase(field);
+            type(field, QString::fromStdString(s.substr(colon + 1)));
+        } else {
+            click(checks.at(s));
+        }
+    }
+
+    // The names of the option gadgets that are disabled, in name order.
+    std::vector<std::string> disabledGadgets() const {
+        std::vector<std::string> names;
+        for (const auto &[name, o] : checks)
+            if (!enabled(o)) names.push_back(name);
+        for (const auto &[name, o] : cycles)
+            if (!enabled(o)) names.push_back(name);
+        for (const auto &[name, o] : fields)
+            if (!enabled(o)) names.push_back(name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string options() const { return jpegtranOptions(t->settings()).str(); }
+
+    TransformPage *t = nullptr;
+    std::map<std::string, mui::Checkmark *> checks;
+    std::map<std::string, mui::Cycle *> cycles;
+    std::map<std::string, mui::String *> fields;
+};
+
+TEST_F(Transform, StartsWithItsCyclesAndCropFieldsDisabled) {
+    EXPECT_EQ(disabledGadgets(),
+              (std::vector<std::string>{"H", "W", "X", "Y", "copyCycle", "flipCycle", "rotateCycle"}));
+    for (const auto &[name, check] : checks) EXPECT_FALSE(on(check)) << name;
+    for (const auto &[name, cycle] : cycles) EXPECT_EQ(cycle->getNumber(Attr::Active), 0) << name;
+    EXPECT_EQ(t->str_IntegerW->getText(Attr::Contents), "1024");
+    EXPECT_EQ(t->str_IntegerH->getText(Attr::Contents), "768");
+    EXPECT_EQ(t->str_IntegerX->getText(Attr::Contents), "0");
+    EXPECT_EQ(t->str_IntegerY->getText(Attr::Contents), "0");
+    EXPECT_TRUE(enabled(t->frame.action));
+    EXPECT_EQ(options(), "jpegtran");
+}
+
+// Each rule fires on a change of its own checkmark and none consults
+// another, so a target ends as the last rule left it.
+struct InterlockCase {
+    const char *name;
+    std::vector<std::string> steps;
+    const char *options;
+    std::vector<std::string> disabled;  // in name order
+};
+
+class TransformInterlocks : public Transform, public ::testing::WithParamInterface<InterlockCase> {};
+
+TEST_P(TransformInterlocks, LeaveTheGadgetsAndTheOptionText) {
+    for (const std::string &s : GetParam().steps) step(s);
+    EXPECT_EQ(options(), GetParam().options);
+    EXPECT_EQ(disabledGadgets(), GetParam().disabled);
+}
+
+const std::vector<std::string> kCropFields = {"H", "W", "X", "Y"};
+std::vector<std::string> plus(std::vector<std::string> names, std::vector<std::string> more) {
+    names.insert(names.end(), more.begin(), more.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, TransformInterlocks,
+    ::testing::Values(
+        InterlockCase{"CopyMarkersOn", {"copy"}, "jpegtran -copy None", plus(kCropFields, {"flipCycle", "rotateCycle"})},
+        InterlockCase{"CopyMarkersOffWhateverTheCycleShows",
+                      {"copy", "copyCycle=2", "copy"},
+                      "jpegtran",
+                      plus(kCropFields, {"copyCycle", "flipCycle", "rotateCycle"})},
+        InterlockCase{"TheExampleOfTheGuide",
+                      {"copy", "copyCycle=2", "rotate", "trim"},
+                      "jpegtran -copy All -rotate 90 -trim",
+                      plus(kCropFields, {"flip", "flipCycle"})},
+        InterlockCase{"FlipDisablesRotate",
+                      {"flip", "flipCycle=1"},
+                      "jpegtran -flip Vertical",
+                      plus(kCropFields, {"copyCycle", "rotate", "rotateCycle"})},
+        InterlockCase{"RotateDisablesFlip",
+                      {"rotate", "rotateCycle=1"},
+                      "jpegtran -rotate 180",
+                      plus(kCropFields, {"copyCycle", "flip", "flipCycle"})},
+        InterlockCase{"FlipThenTransposeDropsTheFlip",
+                      {"flip", "transpose"},
+                      "jpegtran -transpose",
+                      plus(kCropFields, {"copyCycle", "crop", "flip", "flipCycle", "rotate", "rotateCycle", "transverse"})},
+        InterlockCase{"TransposeOffEnablesRotateEvenWithFlipOn",
+                      {"flip", "transpose", "transpose"},
+                      "jpegtran -flip Horizontal",
+                      plus(kCropFields, {"copyCycle"})},
+        InterlockCase{"RotateThenTransverseDropsTheRotation",
+                      {"rotate", "transverse"},
+                      "jpegtran -transverse",
+                      plus(kCropFields, {"copyCycle", "crop", "flip", "flipCycle", "rotate", "rotateCycle", "transpose"})},
+        InterlockCase{"CropOn",
+                      {"crop"},
+                      "jpegtran -crop 1024x768+0+0",
+                      {"copyCycle", "flipCycle", "rotate", "rotateCycle", "transpose", "transverse"}},
+        InterlockCase{"CropOffDisablesTheFieldsAndEnablesRotate",
+                      {"crop", "crop"},
+                      "jpegtran",
+                      plus(kCropFields, {"copyCycle", "flipCycle"})},
+        InterlockCase{"CropWithFlip",
+                      {"flip", "crop"},
+                      "jpegtran -flip Horizontal -crop 1024x768+0+0",
+                      {"copyCycle", "rotate", "rotateCycle", "transpose", "transverse"}},
+        InterlockCase{"CropOffEnablesRotateEvenWithFlipOn",
+                      {"flip", "crop", "crop"},
+                      "jpegtran -flip Horizontal",
+                      plus(kCropFields, {"copyCycle"})},
+        InterlockCase{"ThenRotateOnDisablesTheFlipThatStaysOn",
+                      {"flip", "crop", "crop", "rotate"},
+                      "jpegtran -rotate 90",
+                      plus(kCropFields, {"copyCycle", "flip"})},
+        InterlockCase{"TypedCropValues",
+                      {"crop", "W:32", "H:16", "X:", "Y:16"},
+                      "jpegtran -crop 32x16+0+16",
+                      {"copyCycle", "flipCycle", "rotate", "rotateCycle", "transpose", "transverse"}},
+        InterlockCase{"TheSwitches",
+                      {"progressive", "trim", "perfect", "gray", "verbose"},
+                      "jpegtran -progressive -trim -perfect -grayscale -verbose",
+                      plus(kCropFields, {"copyCycle", "flipCycle", "rotateCycle"})}),
+    [](const ::testing::TestParamInfo<InterlockCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Transform, CropFieldsTakeDigitsOnlyUpToSevenAndReadEmptyAsZero) {
+    step("crop");
+    erase(t->str_IntegerW);
+    type(t->str_IntegerW, "12a3-b");
+    EXPECT_EQ(t->str_IntegerW->getText(Attr::Contents), "123");
+    erase(t->str_IntegerH);
+    type(t->str_IntegerH, "123456789");
+    EXPECT_EQ(t->str_IntegerH->getText(Attr::Contents), "1234567");
+    // A text with anything but digits is refused whole, from the program too.
+    t->str_IntegerW->set(Attr::Contents, "12x");
+    EXPECT_EQ(t->str_IntegerW->getText(Attr::Contents), "123");
+    erase(t->str_IntegerX);
+    EXPECT_EQ(options(), "jpegtran -crop 123x1234567+0+0");
+}
+
+TEST_F(Transform, ReturnInACropFieldMovesToTheNextAndFromTheLastBackToTheFirst) {
+    step("crop");
+    QWidget *window = gui->win->mainWindow();
+    gui->win->setActiveObject(t->str_IntegerW);
+    ASSERT_EQ(window->focusWidget(), t->str_IntegerW->lineEdit());
+    // Return goes where the keyboard is, as the user's key does.
+    for (mui::String *next : {t->str_IntegerH, t->str_IntegerX, t->str_IntegerY, t->str_IntegerW}) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(window->focusWidget(), next->lineEdit());
+    }
+}
+
+
+// A real jpegtran run, from the page's gadgets, on a picture of 67 by 45 with
+// a red block at the top left and a comment.
+struct RunCase {
+    const char *name;
+    std::vector<std::string> steps;
+    int width, height, components;
+    bool progressive;
+    const char *comments;
+    std::vector<std::pair<int, int>> red, blue;  // pixels to look at
+};
+
+class TransformRuns : public Transform, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(TransformRuns, GiveThePictureTheGadgetsAskFor) {
+    const RunCase &c = GetParam();
+    makeJpeg(dir / "plain.jpg");
+    test_support::writeFile(dir / "a.jpg", runTool({"wrjpgcom", "-c", "made by the test", dir / "plain.jpg"}));
+    for (const std::string &s : c.steps) step(s);
+    enter(t->frame.source, dir / "a.jpg");
+    enter(t->frame.destination, dir / "out.jpg");
+    run(t->frame.action);
+    const JpegInfo info = jpegInfo(dir / "out.jpg");
+    EXPECT_EQ(info.width, c.width);
+    EXPECT_EQ(info.height, c.height);
+    EXPECT_EQ(info.components, c.components);
+    EXPECT_EQ(info.progressive, c.progressive);
+    EXPECT_EQ(comments(dir / "out.jpg"), c.comments);
+    for (auto [x, y] : c.red) EXPECT_TRUE(redAt(dir / "out.jpg", x, y)) << x << "," << y;
+    for (auto [x, y] : c.blue) EXPECT_FALSE(redAt(dir / "out.jpg", x, y)) << x << "," << y;
+}
+
+const char *const kComment = "made by the test\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Jpegtran, TransformRuns,
+    ::testing::Values(RunCase{"Nothing", {}, 67, 45, 3, false, kComment, {{5, 5}}, {{40, 5}}},
+                      RunCase{"Rotate90", {"rotate"}, 45, 67, 3, false, kComment, {}, {}},
+                      RunCase{"FlipHorizontal", {"flip"}, 67, 45, 3, false, kComment, {{40, 5}}, {{5, 5}}},
+                      RunCase{"Transpose", {"transpose"}, 45, 67, 3, false, kComment, {{5, 20}}, {{20, 5}}},
+                      RunCase{"Crop", {"crop", "W:32", "H:16", "X:16", "Y:16"}, 32, 16, 3, false, kComment, {}, {{5, 5}}},
+                      RunCase{"FlipTrimmed", {"flip", "trim"}, 64, 45, 3, false, kComment, {{40, 5}}, {{5, 5}}},
+                      RunCase{"Progressive", {"progressive"}, 67, 45, 3, true, kComment, {}, {}},
+                      RunCase{"GrayScale", {"gray"}, 67, 45, 1, false, kComment, {}, {}},
+                      RunCase{"CopyNoMarkers", {"copy"}, 67, 45, 3, false, "", {}, {}},
+                      RunCase{"CopyAllMarkers", {"copy", "copyCycle=2"}, 67, 45, 3, false, kComment, {}, {}}),
+    [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Transform, TheToolGetsTheOptionsAndEachPathAsOneArgument) {
+    const std::string record = fakeTool("jpegtran");
+    struct Case {
+        std::vector<std::string> steps;
+        std::string source, destination;
+        std::vector<std::string> args;
+    } cases[] = {
+        {{"copy", "copyCycle=2", "rotate", "trim"}, "a.jpg", "b.jpg",
+         {"-copy", "All", "-rotate", "90", "-trim", "-outfile", "b.jpg", "a.jpg"}},
+        // Crop on disables the rotation that stays on: it no longer counts.
+        {{"trim", "crop", "W:8"}, "-lead.jpg", "$(touch X) \"q\" `touch X`.jpg",
+         {"-copy", "All", "-crop", "8x768+0+0", "-outfile", "$(touch X) \"q\" `touch X`.jpg",
+          "./-lead.jpg"}},
+    };
+    for (const Case &c : cases) {
+        for (const std::string &s : c.steps) step(s);
+        enter(t->frame.source, c.source);
+        enter(t->frame.destination, c.destination);
+        run(t->frame.action);
+        EXPECT_EQ(test_support::readFile(record), recordOf(c.args));
+    }
+    EXPECT_FALSE(markerAppeared());
+}
+
+// jpegtran reads the whole source before it opens its destination, so the
+// source, however it is named again, comes out transformed.
+TEST_F(Transform, ADestinationThatIsTheSourceGetsTheTransformedPicture) {
+    step("rotate");
+    struct Case {
+        const char *how;
+        std::string destination;
+        void (*make)(const std::string &dir);
+    } cases[] = {
+        {"the same path", dir / "a.jpg", [](const std::string &) {}},
+        {"another path", dir / "./sub/../a.jpg",
+         [](const std::string &d) { std::filesystem::create_directories(d + "/sub"); }},
+        {"a symbolic link", dir / "link.jpg",
+         [](const std::string &d) { std::filesystem::create_symlink(d + "/a.jpg", d + "/link.jpg"); }},
+        {"a hard link", dir / "hard.jpg",
+         [](const std::string &d) { std::filesystem::create_hard_link(d + "/a.jpg", d + "/hard.jpg"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        for (const char *name : {"a.jpg", "link.jpg", "hard.jpg"}) std::filesystem::remove(dir / name);
+        makeJpeg(dir / "a.jpg");
+        c.make(dir.path());
+        enter(t->frame.source, dir / "a.jpg");
+        enter(t->frame.destination, c.destination);
+        run(t->frame.action);
+        const JpegInfo info = jpegInfo(dir / "a.jpg");
+        EXPECT_EQ(info.width, 45);
+        EXPECT_EQ(info.height, 67);
+        EXPECT_EQ(test_support::readFile(c.destination), test_support::readFile(dir / "a.jpg"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / "a.jpg"));
+    }
+}
+
+TEST_F(Transform, AnyFileNameIsTransformedAndRunsNothingElse) {
+    step("rotate");
+    for (const std::string &name : hostileNames()) {
+        makeJpeg(dir / name);
+        // A leading "-" only where the path is relative.
+        enter(t->frame.source, name.starts_with("-") ? name : dir / name);
+        enter(t->frame.destination, name + " rotated.jpg");
+        run(t->frame.action);
+        EXPECT_EQ(jpegInfo(dir / (name + " rotated.jpg")).width, 45) << name;
+    }
+    EXPECT_FALSE(markerAppeared());
+}
+
+TEST_F(Transform, ABatchWritesEachResultBesideItsSource) {
+    const std::vector<std::string> names = {"a.jpg", "b $(touch X) \"q\".jpg", "-c `touch X` back\\slash \xc3\xa9.jpg"};
+    for (const std::string &name : names) makeJpeg(dir / name);
+    step("rotate");
+    std::vector<std::string> shown;
+    t->frame.status->notify(Attr::Contents, [&shown](const mui::Value &v) { shown.push_back(v.text()); });
+    runBatchOver(t->frame, names);
+    for (const std::string &name : names) {
+        const JpegInfo info = jpegInfo(dir / (name + "_jpegtran.JPEG"));
+        EXPECT_EQ(info.width, 45) << name;
+        EXPECT_EQ(info.height, 67) << name;
+        EXPECT_EQ(jpegInfo(dir / name).width, 67) << name;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Processing: " + names[2] + "...", "Processing: a.jpg...",
+                                               "Processing: " + names[1] + "...", "Jpegtran is running: 3 once...",
+                                               "Finished."}));
+    EXPECT_EQ(t->frame.list->count(), 3);
+    EXPECT_FALSE(markerAppeared());
+}
+
+}  // namespace
+}  // namespace gui_test
