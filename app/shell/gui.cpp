@@ -1,6 +1,7 @@
 #include "shell/gui.h"
 
 #include "program_flags.h"
+#include "settings/settings.h"
 #include "shell/globals.h"
 #include "shell/menus.h"
 #include "toolkit/gadgets.h"
@@ -39,10 +40,12 @@ std::unique_ptr<Gui> Gui::create(DiskObject *icon) {
     made->buildSplashWindow();
     made->installShellNotifications();
     registerMenuHandlers(*made);
+    setSettingsGadgets(made->pages.get(), made->splash_Gauge);
     return made;
 }
 
 Gui::~Gui() {
+    setSettingsGadgets(nullptr, nullptr);
     // The gadgets go with the application, before the pages that point at
     // them.
     app.reset();
@@ -82,7 +85,5 @@ void Gui::installShellNotifications() {
     win->notifyReturnId(mui::Attr::CloseRequest, true, app.get(), mui::ReturnIDQuit);
     gr_1->notify(mui::Attr::Active, [](const mui::Value &v) { sel_Page = static_cast<int32_t>(v.number()); });
 }
-
-void gau(mui::Gauge *gauge, long value) { gauge->set(mui::Attr::Current, value); }
 
 }  // namespace kestrix

@@ -49,7 +49,4 @@ private:
 // The GUI of the running program (null before start-up and after clean-up).
 extern Gui *gui;
 
-// Moves the splash gauge.
-void gau(mui::Gauge *gauge, long value);
-
 }  // namespace kestrix

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "shell/globals.h"
 #include "shell/gui.h"
+#include "shell/startup.h"
 #include "toolkit/requester.h"
 #include "toolkit/window.h"
 
@@ -22,14 +23,6 @@ constexpr const char *kCompiler =
 #else
     "a C++20 compiler";
 #endif
-
-// Around a settings load: the splash window shows the gauge moving.
-void loadBehindSplash(Gui &g, const std::string &file) {
-    g.win_Splash->set(mui::Attr::Open, true);
-    g.app->processBufferedInput();
-    p_LoadPrefs(file);
-    g.win_Splash->set(mui::Attr::Open, false);
-}
 
 }  // namespace
 
@@ -61,7 +54,7 @@ void registerMenuHandlers(Gui &g) {
         p_SavePrefs(kEnvPrefs);
         running = FALSE;
     });
-    h.on(39, [&g] { loadBehindSplash(g, my_prefs); });
+    h.on(39, [] { loadBehindSplash(my_prefs); });
     h.on(40, [&g] {
         g.pages->beforeSave();
         p_SavePrefs(my_prefs);

@@ -38,15 +38,23 @@ const char *openLibraries(Libraries &libs) {
     return nullptr;
 }
 
-void loadSettingsBehindSplash() {
-    BPTR envLock = Lock(kEnvPrefs, SHARED_LOCK);
-    const std::string file = envLock ? kEnvPrefs : my_prefs;
-    if (envLock) UnLock(envLock);
+}  // namespace
+
+void loadBehindSplash(const std::string &file) {
     gui->win_Splash->set(mui::Attr::Open, true);
     gui->app->processBufferedInput();
     p_LoadPrefs(file);
     gui->win_Splash->set(mui::Attr::Open, false);
 }
+
+void loadSettingsBehindSplash() {
+    BPTR envLock = Lock(kEnvPrefs, SHARED_LOCK);
+    const std::string file = envLock ? kEnvPrefs : my_prefs;
+    if (envLock) UnLock(envLock);
+    loadBehindSplash(file);
+}
+
+namespace {
 
 // On standard output; a program started without one opens a console for it.
 void writeFailure(const char *message) {

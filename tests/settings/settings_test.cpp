@@ -1,0 +1,323 @@
+// The settings as a user meets them: every value through quit and restart,
+// the files as an IFF reader of the tests' own sees them, damaged and partial
+// files, the two files of " Save " and " Last saved", and saves that cannot
+// be written or are cut short.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "kestrix_window.h"
+#include "pages/compress_page.h"
+#include "pages/decompress_page.h"
+#include "pages/readcomment_page.h"
+#include "pages/transform_page.h"
+#include "pages/writecomment_page.h"
+#include "platform/testing.h"
+#include "settings/settings.h"
+#include "settings/settings_table.h"
+#include "shell/startup.h"
+#include "toolkit/gadgets.h"
+
+namespace gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+using mui::Attr;
+using test_support::readFile;
+using test_support::writeFile;
+
+// The records of a file as "P <tag> <hex>" lines, by the tests' own reader.
+std::vector<std::string> dump(const std::string &file) {
+    const std::string command = std::string(PYTHON_EXECUTABLE) + " " + PREFS_IFF_SCRIPT + " dump '" + file + "'";
+    std::vector<std::string> lines;
+    FILE *p = popen(command.c_str(), "r");
+    char line[8192];
+    while (p && std::fgets(line, sizeof line, p)) lines.emplace_back(line, strcspn(line, "\n"));
+    if (p) pclose(p);
+    return lines;
+}
+
+std::string hex(const std::string &bytes) {
+    static const char *digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+class Settings : public KestrixWindow {
+protected:
+    void SetUp() override {
+        // The run folder holds libs/preferences.library; the program's own
+        // settings file goes to a folder of the test's.
+        platform::testing::setProgramDir(KESTRIX_RUN_DIR);
+        KestrixWindow::SetUp();
+        kestrix::my_prefs = dir / "Kestrix.prefs";
+        envFile = config.path() + "/kestrix/Kestrix.prefs";
+    }
+    void TearDown() override {
+        KestrixWindow::TearDown();
+        platform::testing::setProgramDir("");
+    }
+
+    // Quit as the user does, then start again with the start-up load.
+    void quitAndRestart() {
+        quit();
+        kestrix::gui = nullptr;
+        made.reset();
+        kestrix::running = kestrix::TRUE;
+        made = kestrix::Gui::create(nullptr);
+        gui = kestrix::gui = made.get();
+        kestrix::loadSettingsBehindSplash();
+        gui->win->set(Attr::Open, true);
+        runLoop();
+    }
+    void quit() {
+        gui->app->returnId(mui::ReturnIDQuit);
+        uint32_t sigs;
+        kestrix::dispatch(gui->app->newInput(&sigs));
+    }
+    kestrix::ToolPages &pages() { return *gui->pages; }
+    mui::Object *gadget(uint32_t tag) {
+        for (const kestrix::SettingRecord &r : kestrix::settingsTable)
+            if (r.tag == tag) return r.locate(pages()).gadget;
+        return nullptr;
+    }
+    kestrix::SettingGadgets record(uint32_t tag) {
+        for (const kestrix::SettingRecord &r : kestrix::settingsTable)
+            if (r.tag == tag) return r.locate(pages());
+        return {};
+    }
+    std::string valueOf(uint32_t tag) {
+        const kestrix::SettingGadgets g = record(tag);
+        return g.attr == Attr::Contents ? g.gadget->getText(g.attr) : std::to_string(g.gadget->getNumber(g.attr));
+    }
+    // A file of the program's format holding these records.
+    void writeSettings(const std::string &file, const std::map<uint32_t, std::string> &values) {
+        std::string body;
+        auto be = [](uint32_t v, int bytes) {
+            std::string out;
+            for (int i = bytes - 1; i >= 0; --i) out += char((v >> (8 * i)) & 0xFF);
+            return out;
+        };
+        for (const auto &[tag, text] : values) {
+            const std::string bytes = text + '\0';
+            body += be(tag, 4) + be(uint32_t(bytes.size()), 2) + bytes + (bytes.size() % 2 ? std::string(1, '\0') : "");
+        }
+        body += be(0, 4);
+        const std::string inside = "PREF" + std::string("PRHD") + be(6, 4) + std::string("\x01\0\0\0\0\0", 6) + "JPEG" +
+                                   be(uint32_t(body.size()), 4) + body;
+        fs::create_directories(fs::path(file).parent_path());
+        writeFile(file, "FORM" + be(uint32_t(inside.size()), 4) + inside);
+    }
+
+    test_support::TempDir dir;
+    std::string envFile;
+};
+
+TEST_F(Settings, TheFirstQuitWritesEveryValueAsTextInTableOrder) {
+    ASSERT_FALSE(fs::exists(envFile));
+    quit();
+    const std::vector<std::string> lines = dump(envFile);
+    ASSERT_EQ(lines.size(), 55u);
+    EXPECT_EQ(lines[0], "G JPEG");
+    std::vector<uint32_t> tags;
+    for (size_t i = 1; i < lines.size(); ++i) tags.push_back(std::stoul(lines[i].substr(2)));
+    std::vector<uint32_t> expected;
+    for (uint32_t t = 1; t <= 53; ++t) expected.push_back(t);
+    expected.push_back(90);
+    EXPECT_EQ(tags, expected);
+    // Each the gadget's initial value as text and zero.
+    const std::map<uint32_t, std::string> initial = {
+        {1, ""},  {2, ""},    {3, "85"}, {4, "8"},  {5, "0"},  {6, "0"},  {13, "8"}, {14, "256"}, {16, "0"},
+        {19, "0"}, {33, "1024"}, {34, "768"}, {35, "0"}, {36, "0"}, {51, "1"}, {52, "0"}, {90, ""}};
+    for (const auto &[tag, text] : initial) {
+        const size_t i = std::find(expected.begin(), expected.end(), tag) - expected.begin() + 1;
+        EXPECT_EQ(lines[i], "P " + std::to_string(tag) + " " + hex(text + '\0')) << tag;
+    }
+}
+
+TEST_F(Settings, EveryValueComesBackAfterQuitAndRestart) {
+    const std::string longPath = "/" + std::string(498, 'd') + ".j";  // 500 characters
+    const std::map<uint32_t, std::string> chosen = {
+        {1, "/pics/a \"quoted\" $HOME `x` \\.ppm"}, {2, longPath}, {3, "42"}, {4, "16"}, {5, "7"}, {6, "2"},
+        {7, "1"}, {8, "1"}, {9, "1"}, {10, "1"}, {11, "\xC3\xA9t\xC3\xA9.jpg"}, {12, "out\tput.pnm"}, {13, "3"},
+        {14, "17"}, {15, "1"}, {16, "0"}, {17, "1"}, {18, "1"}, {19, "3"}, {20, "2"}, {21, "1"}, {22, "1"},
+        {23, "1"}, {24, "t.jpg"}, {25, "t2.jpg"}, {26, "1"}, {27, "2"}, {28, "1"}, {29, "1"}, {30, "1"},
+        {31, "2"}, {32, "1"}, {33, "640"}, {34, "480"}, {35, "8"}, {36, "16"}, {37, "1"}, {38, "1"}, {39, "1"},
+        {40, "1"}, {41, "1"}, {42, "1"}, {43, "1"}, {44, "r.jpg"}, {45, "1"}, {46, "1"}, {47, "w.jpg"},
+        {48, "w2.jpg"}, {49, "a \"comment\" with $ and \xC3\xBC"}, {50, "/notes/comment.txt"}, {51, "0"},
+        {52, "1"}, {53, "1"}, {90, "/usr/bin/view er"}};
+    ASSERT_EQ(chosen.size(), 54u);
+    for (const auto &[tag, text] : chosen) {
+        const kestrix::SettingGadgets g = record(tag);
+        if (g.attr == Attr::Contents)
+            g.gadget->set(g.attr, text);
+        else
+            g.gadget->set(g.attr, std::stol(text));
+    }
+    for (const auto &[tag, text] : chosen) ASSERT_EQ(valueOf(tag), text) << "set " << tag;
+    quitAndRestart();
+    for (const auto &[tag, text] : chosen) EXPECT_EQ(valueOf(tag), text) << tag;
+}
+
+TEST_F(Settings, AnEmptySourceDisablesItsViewAndActionButtons) {
+    kestrix::PageFrame &f = pages().compress().frame;
+    f.destination->set(Attr::Contents, "out.jpg");
+    quitAndRestart();
+    kestrix::PageFrame &g = pages().compress().frame;
+    EXPECT_EQ(g.viewSource->getNumber(Attr::Disabled), 1);
+    EXPECT_EQ(g.action->getNumber(Attr::Disabled), 1);
+    EXPECT_EQ(g.viewDest->getNumber(Attr::Disabled), 0);
+}
+
+TEST_F(Settings, APartialFileChangesOnlyItsGadgets) {
+    pages().compress().slide_CjpegQuality->set(Attr::Value, 30L);
+    pages().decompress().slide_DjpegScale->set(Attr::Value, 2L);
+    writeSettings(kestrix::my_prefs, {{4, "16"}, {90, "viewer"}});
+    kestrix::loadBehindSplash(kestrix::my_prefs);
+    EXPECT_EQ(valueOf(4), "16");
+    EXPECT_EQ(valueOf(90), "viewer");
+    EXPECT_EQ(valueOf(3), "30");
+    EXPECT_EQ(valueOf(13), "2");
+}
+
+TEST_F(Settings, TheWriteCommentButtonFollowsTheCommentSourceThatIsOn) {
+    struct Case {
+        std::map<uint32_t, std::string> file;
+        bool disabled;
+    } cases[] = {
+        {{{49, "hello"}, {50, ""}}, false},  // no tag 53: the button is still set
+        {{{49, ""}, {50, "/c.txt"}}, true},  // the short comment is on and empty
+        {{{49, ""}, {50, "/c.txt"}, {51, "0"}, {52, "1"}}, false},
+        {{{49, "hello"}, {50, ""}, {51, "0"}, {52, "1"}}, true},
+    };
+    for (const Case &c : cases) {
+        pages().writeComment().str_Wrjpgcom->set(Attr::Contents, "");
+        pages().writeComment().check_StrWrjpgcom->set(Attr::Selected, true);
+        writeSettings(kestrix::my_prefs, c.file);
+        kestrix::loadBehindSplash(kestrix::my_prefs);
+        EXPECT_EQ(pages().writeComment().frame.action->getNumber(Attr::Disabled), c.disabled ? 1 : 0)
+            << c.file.size();
+    }
+}
+
+TEST_F(Settings, NumbersAreReadAsTheProgramReadsThemAndBroughtIntoRange) {
+    struct Case {
+        const char *text;
+        long quality;
+    } cases[] = {{"250", 100}, {"-7", 0}, {"abc", 0}, {"  42", 42}, {"60x", 60}, {"", 0}, {"99999999999999999999", 100}};
+    for (const Case &c : cases) {
+        pages().compress().slide_CjpegQuality->set(Attr::Value, 50L);
+        writeSettings(kestrix::my_prefs, {{3, c.text}});
+        kestrix::loadBehindSplash(kestrix::my_prefs);
+        EXPECT_EQ(pages().compress().slide_CjpegQuality->getNumber(Attr::Value), c.quality) << c.text;
+    }
+    EXPECT_EQ(kestrix::settingsNumber(" -12ab"), -12);
+    EXPECT_EQ(kestrix::settingsNumber("+3"), 0);
+}
+
+TEST_F(Settings, DamagedFilesApplyWhatCanBeReadAndTheNextQuitWritesAWholeFile) {
+    writeSettings(kestrix::my_prefs, {{3, "33"}, {4, "12"}, {90, "v"}});
+    const std::string good = readFile(kestrix::my_prefs);
+    const std::vector<std::string> damaged = {good.substr(0, good.size() - 7), "", "not an IFF file at all",
+                                              "FORM\0\0\0\4ILBM" + std::string(4, '\0'), good.substr(0, 20)};
+    for (const std::string &bytes : damaged) {
+        writeFile(envFile, bytes);
+        quitAndRestart();  // writes a whole file at the quit, loads it at the start
+        EXPECT_EQ(dump(envFile).size(), 55u);
+    }
+    // A settings path that is a folder: the program starts and goes on.
+    fs::remove(envFile);
+    fs::create_directory(envFile);
+    quitAndRestart();
+    EXPECT_TRUE(fs::is_directory(envFile));
+    fs::remove(envFile);
+    // A cut file keeps the records before the cut.
+    writeFile(kestrix::my_prefs, good.substr(0, good.size() - 10));
+    kestrix::loadBehindSplash(kestrix::my_prefs);
+    EXPECT_EQ(valueOf(3), "33");
+}
+
+TEST_F(Settings, SaveWritesBothFilesLastSavedReadsTheProgramsOwn) {
+    pages().compress().slide_CjpegQuality->set(Attr::Value, 61L);
+    gui->app->returnId(40);
+    runLoop();
+    ASSERT_TRUE(fs::exists(kestrix::my_prefs));
+    EXPECT_EQ(readFile(kestrix::my_prefs), readFile(envFile));
+    const std::string saved = readFile(kestrix::my_prefs);
+
+    pages().compress().slide_CjpegQuality->set(Attr::Value, 62L);
+    quit();  // only the environment file
+    EXPECT_EQ(readFile(kestrix::my_prefs), saved);
+    EXPECT_NE(readFile(envFile), saved);
+
+    gui->app->returnId(39);  // " Last saved"
+    runLoop();
+    EXPECT_EQ(valueOf(3), "61");
+}
+
+TEST_F(Settings, TheExtensionSwitchIsSavedOff) {
+    kestrix::DecompressPage &d = pages().decompress();
+    d.check_DjegExt->set(Attr::Selected, true);
+    quit();
+    const std::vector<std::string> lines = dump(envFile);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "P 16 " + hex(std::string("0") + '\0')), lines.end());
+}
+
+// A save that cannot be written leaves the old file whole, and the program
+// goes on. In a child: the file size limit stands for a full disk.
+TEST_F(Settings, ASaveThatCannotBeWrittenLeavesTheOldFile) {
+    writeSettings(kestrix::my_prefs, {{3, "33"}});
+    const std::string before = readFile(kestrix::my_prefs);
+    pages().compress().frame.destination->set(Attr::Contents, std::string(400, 'x'));
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &small);
+        kestrix::p_SavePrefs(kestrix::my_prefs);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(readFile(kestrix::my_prefs), before);
+    // A folder the program may not write (not for root, who may).
+    if (geteuid() != 0) {
+        fs::create_directory(dir / "locked");
+        chmod((dir / "locked").c_str(), 0500);
+        kestrix::p_SavePrefs(dir / "locked/Kestrix.prefs");
+        EXPECT_FALSE(fs::exists(dir / "locked/Kestrix.prefs"));
+        chmod((dir / "locked").c_str(), 0700);
+    }
+    kestrix::p_SavePrefs(kestrix::my_prefs);
+    EXPECT_EQ(dump(kestrix::my_prefs).size(), 55u);
+}
+
+// Killed while it saves, again and again: the file is always a whole one.
+TEST_F(Settings, AKilledSaveNeverLeavesADamagedFile) {
+    kestrix::p_SavePrefs(kestrix::my_prefs);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (long q = 0;; ++q) {
+                pages().compress().slide_CjpegQuality->set(Attr::Value, q % 100);
+                kestrix::p_SavePrefs(kestrix::my_prefs);
+            }
+        }
+        usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ASSERT_EQ(dump(kestrix::my_prefs).size(), 55u) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace gui_test
