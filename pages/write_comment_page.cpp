@@ -103,6 +103,12 @@ void WriteCommentPage::connectOptions() {
     filecom_Wrjpgcom->set(Attr::Disabled, true);
 }
 
+void WriteCommentPage::followCommentSource() {
+    const mui::Object *source = check_StrWrjpgcom->getNumber(mui::Attr::Selected) ? static_cast<mui::Object *>(str_Wrjpgcom)
+                                                                                   : filecom_Wrjpgcom;
+    frame.action->set(mui::Attr::Disabled, source->getText(mui::Attr::Contents).empty());
+}
+
 void WriteCommentPage::runSingle() {
     const std::string source = frame.sourceText(), destination = frame.destText();
     if (source.empty() || destination.empty()) return;

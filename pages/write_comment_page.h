@@ -43,6 +43,9 @@ public:
     mui::Checkmark *replace_Wrjpgcom = nullptr;
 
     WrjpgcomSettings settings() const;
+    // The action button as the comment source that is on says: off while its
+    // text is empty (after a settings load, as while the user edits).
+    void followCommentSource();
 
 protected:
     void layout(mui::Group &page) override;

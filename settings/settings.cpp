@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pages/tool_pages.h"
-#include "pages/writecomment_page.h"
+#include "pages/write_comment_page.h"
 #include "platform/dos.h"
 #include "preferences/preferences.h"
 #include "settings/settings_table.h"
@@ -68,7 +68,7 @@ void setDisabled(const std::vector<mui::Object *> &objects, bool disabled) {
 
 // Setting a gadget here is a change as the user's: the page's notifications
 // and enable hooks run at once, so the table's order decides.
-void apply(const SettingRecord &record, const std::string &text) {
+void applySetting(const SettingRecord &record, const std::string &text) {
     const SettingGadgets g = record.locate(*settingsPages);
     if (!g.gadget) return;
     switch (record.kind) {
@@ -133,7 +133,7 @@ int p_LoadPrefs(const std::string &preffile) {
         if (LocatePrefsItem(prefs.base(), prefs.handle(), kGroup, record.tag)) {
             char temp[kTempSize] = {};
             const uint32_t copied = CopyPrefsItem(prefs.base(), prefs.handle(), kGroup, record.tag, temp, sizeof temp);
-            apply(record, std::string(temp, strnlen(temp, copied)));
+            applySetting(record, std::string(temp, strnlen(temp, copied)));
         }
         // The Write-comment button follows the comment source that is on, as
         // it does while the user edits.

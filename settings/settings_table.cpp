@@ -2,10 +2,10 @@
 
 #include "pages/compress_page.h"
 #include "pages/decompress_page.h"
-#include "pages/readcomment_page.h"
+#include "pages/read_comment_page.h"
 #include "pages/tool_pages.h"
 #include "pages/transform_page.h"
-#include "pages/writecomment_page.h"
+#include "pages/write_comment_page.h"
 #include "toolkit/gadgets.h"
 
 namespace kestrix {
