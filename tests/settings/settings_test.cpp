@@ -166,6 +166,28 @@ TEST_F(Settings, EveryValueComesBackAfterQuitAndRestart) {
     for (const auto &[tag, text] : chosen) EXPECT_EQ(valueOf(tag), text) << tag;
 }
 
+TEST_F(Settings, StartUpTakesTheEnvironmentFileWhenItIsThereElseTheProgramsOwn) {
+    writeSettings(kestrix::my_prefs, {{3, "11"}});
+    writeSettings(envFile, {{3, "22"}});
+    kestrix::loadSettingsBehindSplash();
+    EXPECT_EQ(valueOf(3), "22");
+    fs::remove(envFile);
+    kestrix::loadSettingsBehindSplash();
+    EXPECT_EQ(valueOf(3), "11");
+}
+
+TEST_F(Settings, TheSplashGaugeCountsTheItemsAndStaysWithoutAFile) {
+    std::vector<long> shown;
+    gui->splash_Gauge->notify(Attr::Current, [&](const mui::Value &v) { shown.push_back(v.number()); });
+    kestrix::loadBehindSplash(dir / "missing.prefs");
+    EXPECT_TRUE(shown.empty());
+    writeSettings(kestrix::my_prefs, {{3, "50"}});
+    kestrix::loadBehindSplash(kestrix::my_prefs);
+    ASSERT_EQ(shown.size(), 54u);
+    EXPECT_EQ(std::vector<long>(shown.begin(), shown.begin() + 4), (std::vector<long>{1, 3, 5, 7}));
+    EXPECT_EQ(shown.back(), 100);
+}
+
 TEST_F(Settings, AnEmptySourceDisablesItsViewAndActionButtons) {
     kestrix::PageFrame &f = pages().compress().frame;
     f.destination->set(Attr::Contents, "out.jpg");
