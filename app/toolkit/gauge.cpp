@@ -32,7 +32,14 @@ void Gauge::apply(Attr attr, const Value &value) {
     if (attr == Attr::Current) {
         bar_->setValue(static_cast<int>(value.number()));
         showInfo();
-        bar_->repaint();  // shows while the program is busy
+        // Painted at once, since the program is busy meanwhile, but no more
+        // often than a screen shows frames.
+        if (!shown_.isValid() || shown_.elapsed() >= 16) {
+            bar_->repaint();
+            shown_.start();
+        } else {
+            bar_->update();
+        }
     } else if (attr == Attr::InfoText) {
         info_ = value.text();
         showInfo();

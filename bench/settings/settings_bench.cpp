@@ -1,0 +1,120 @@
+// A save and a load of Kestrix's 54 settings through the whole path
+// (preferences.library opened by name for each, an unnamed handle, the file,
+// every gadget read and set in the real window on the offscreen platform),
+// against QSettings writing and reading the same 54 values of the same
+// gadgets to an INI file. Prints the ratio at the end (target at most 0.5).
+//
+//     build/bench/settings/settings_bench
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "platform/testing.h"
+#include "settings/settings.h"
+#include "settings/settings_table.h"
+#include "shell/globals.h"
+#include "shell/gui.h"
+#include "shell/hooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+    fs::path dir = fs::temp_directory_path() / ("kestrix-settings-bench-" + std::to_string(getpid()));
+    std::unique_ptr<kestrix::Gui> gui;
+    Fixture() {
+        fs::create_directories(dir);
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        platform::testing::setProgramDir(KESTRIX_RUN_DIR);
+        kestrix::installHooks();
+        gui = kestrix::Gui::create(nullptr);
+        kestrix::gui = gui.get();
+        // Both sides set the same gadgets; neither moves the splash gauge,
+        // which paints at the screen's pace whatever the store.
+        kestrix::setSettingsGadgets(gui->pages.get(), nullptr);
+    }
+    ~Fixture() {
+        kestrix::gui = nullptr;
+        gui.reset();
+        fs::remove_all(dir);
+    }
+};
+
+Fixture &fx() {
+    static Fixture f;
+    return f;
+}
+
+void BM_Settings_SaveLoad(benchmark::State &state) {
+    const std::string file = (fx().dir / "Kestrix.prefs").string();
+    for (auto _ : state) {
+        kestrix::p_SavePrefs(file);
+        kestrix::p_LoadPrefs(file);
+    }
+}
+
+// The same gadgets, the same texts, another store.
+void BM_QSettings_SaveLoad(benchmark::State &state) {
+    const QString file = QString::fromStdString((fx().dir / "Kestrix.ini").string());
+    kestrix::ToolPages &pages = *fx().gui->pages;
+    for (auto _ : state) {
+        {
+            QSettings out(file, QSettings::IniFormat);
+            for (const kestrix::SettingRecord &r : kestrix::settingsTable) {
+                const kestrix::SettingGadgets g = r.locate(pages);
+                const std::string text = r.kind == kestrix::SettingKind::Number
+                                             ? std::to_string(g.gadget->getNumber(g.attr))
+                                             : g.gadget->getText(mui::Attr::Contents);
+                out.setValue(QStringLiteral("JPEG/%1").arg(r.tag), QString::fromStdString(text));
+            }
+            out.sync();
+        }
+        QSettings in(file, QSettings::IniFormat);
+        for (const kestrix::SettingRecord &r : kestrix::settingsTable) {
+            const kestrix::SettingGadgets g = r.locate(pages);
+            const std::string text = in.value(QStringLiteral("JPEG/%1").arg(r.tag)).toString().toStdString();
+            if (r.kind == kestrix::SettingKind::Number)
+                g.gadget->set(g.attr, kestrix::settingsNumber(text.c_str()));
+            else
+                g.gadget->set(mui::Attr::Contents, text);
+        }
+    }
+}
+
+// Interleaved, medians of several repetitions: the machine may be busy.
+BENCHMARK(BM_Settings_SaveLoad)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QSettings_SaveLoad)->Repetitions(9)->ReportAggregatesOnly(true);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double mine = reporter.times["BM_Settings_SaveLoad"], theirs = reporter.times["BM_QSettings_SaveLoad"];
+    if (theirs > 0)
+        std::printf("\nsettings save+load: %.1f us against QSettings %.1f us: ratio %.3f (target at most 0.5)\n",
+                    mine / 1000, theirs / 1000, mine / theirs);
+    benchmark::Shutdown();
+    return 0;
+}
