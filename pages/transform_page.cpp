@@ -1,6 +1,7 @@
 #include "pages/transform_page.h"
 
 #include <algorithm>
+#include <array>
 
 #include "pages/batch_runner.h"
 #include "pages/page_gadgets.h"

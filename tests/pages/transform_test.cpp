@@ -16,11 +16,7 @@ using kestrix::TransformPage;
 using mui::Attr;
 
 TEST(JpegtranOptions, FollowTheSettingsInThePagesOrder) {
-    auto with = [](auto change) {
-        JpegtranSettings s;
-        change(s);
-        return s;
-    };
+    auto with = [](auto change) { return changed<JpegtranSettings>(change); };
     struct Case {
         JpegtranSettings settings;
         const char *options;
@@ -124,6 +120,8 @@ struct InterlockCase {
     const char *options;
     std::vector<std::string> disabled;  // in name order
 };
+
+void PrintTo(const InterlockCase &c, std::ostream *os) { *os << c.name; }
 
 class TransformInterlocks : public Transform, public ::testing::WithParamInterface<InterlockCase> {};
 
@@ -240,6 +238,8 @@ struct RunCase {
     const char *comments;
     std::vector<std::pair<int, int>> red, blue;  // pixels to look at
 };
+
+void PrintTo(const RunCase &c, std::ostream *os) { *os << c.name; }
 
 class TransformRuns : public Transform, public ::testing::WithParamInterface<RunCase> {};
 

@@ -18,11 +18,7 @@ using kestrix::wrjpgcomOptions;
 using mui::Attr;
 
 TEST(WrjpgcomOptions, TakeTheCommentFromTheChosenSource) {
-    auto with = [](auto change) {
-        WrjpgcomSettings s;
-        change(s);
-        return s;
-    };
+    auto with = [](auto change) { return changed<WrjpgcomSettings>(change); };
     struct Case {
         WrjpgcomSettings settings;
         const char *options;
