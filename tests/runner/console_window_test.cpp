@@ -1,7 +1,7 @@
 // Console windows as a user meets them: they appear, show the output, take
 // typed input and Ctrl-D, stay or close, and closing one ends its command.
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include "toolkit/console_view.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,7 +22,7 @@ using kestrix::TRUE;
 
 class ConsoleWindows : public GuiTest {};
 
-std::string shownText(mui::ConsoleWindow *w) { return w->output()->toPlainText().toStdString(); }
+std::string shownText(mui::ConsoleWindow *w) { return w->output()->text(); }
 
 TEST_F(ConsoleWindows, AppearAtTheFirstOutputWithTheirTitleAndGeometry) {
     proc_Execute("sleep 0.2; echo hello from cjpeg; sleep 30", TRUE, 16384);
@@ -108,7 +108,7 @@ TEST_F(ConsoleWindows, ASynchronousStartKeepsConsolesWorkingAndTheProgramsWindow
 
     con::Info i = infoOf(con::lastOpened());
     EXPECT_TRUE(i.commandEnded);
-    EXPECT_EQ(i.text, "yes\nanswer: yes\n");
+    EXPECT_EQ(con::text(i.id), "yes\nanswer: yes\n");
     EXPECT_TRUE(blockedMeanwhile);
     EXPECT_EQ(presses, 1);  // the click during the wait was not taken
     EXPECT_FALSE(app->inputBlocked());
