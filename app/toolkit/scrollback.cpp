@@ -102,24 +102,25 @@ void Scrollback::truncate(std::uint64_t from) {
 
 void Scrollback::append(std::string_view text) {
     reserveFor(bytes_.size() + text.size());
-    while (!text.empty()) {
-        size_t nl = text.find('\n');
-        std::string_view part = text.substr(0, nl == std::string_view::npos ? text.size() : nl + 1);
-        const std::uint64_t at = end();
-        bytes_.insert(bytes_.end(), part.begin(), part.end());
-        if (nl == std::string_view::npos) {
-            openChars_ += charsIn(at, end());
+    std::uint64_t at = end();
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    const std::uint64_t textEnd = end();
+    while (at < textEnd) {
+        const char *p = bytes_.data() + (at - base_);
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(textEnd - at)));
+        if (!nl) {
+            openChars_ += charsIn(at, textEnd);
             return;
         }
-        openChars_ += charsIn(at, end() - 1);
+        const std::uint64_t lineEnd = at + std::uint64_t(nl - p);
+        openChars_ += charsIn(at, lineEnd);
         if (groups_.empty() || groups_.back().lines == kGroupLines) groups_.push_back({openStart_, 0, 0});
         Group &last = groups_.back();
         ++last.lines;
         last.rows += rowsOf(openChars_);
         groupRows_ += rowsOf(openChars_);
-        openStart_ = end();
+        openStart_ = at = lineEnd + 1;
         openChars_ = 0;
-        text.remove_prefix(part.size());
     }
 }
 

@@ -1,6 +1,9 @@
 #include "console_text.h"
 
+#include <string.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace platform::detail {
 namespace {
@@ -25,6 +28,8 @@ size_t charsIn(std::string_view bytes) {
 
 void ConsoleText::put(std::string_view bytes) {
     ++version_;
+    // Most output only adds lines: taken whole, not line by line.
+    if (cursor_ == end() && !std::memchr(bytes.data(), '\r', bytes.size())) return add(bytes);
     while (!bytes.empty()) {
         size_t control = bytes.find_first_of("\r\n");
         write(bytes.substr(0, control));
@@ -37,6 +42,18 @@ void ConsoleText::put(std::string_view bytes) {
 
 void ConsoleText::endLine() {
     if (!text_.empty() && text_.back() != '\n') put("\n");
+}
+
+void ConsoleText::add(std::string_view bytes) {
+    for (size_t at = 0; at < bytes.size(); at += kPiece) {
+        std::string_view piece = bytes.substr(at, kPiece);
+        trimFor(piece.size());
+        reserveFor(text_.size() + piece.size());
+        text_.append(piece);
+        cursor_ = end();
+        if (const void *nl = memrchr(piece.data(), '\n', piece.size()))
+            lineStart_ = cursor_ - (piece.size() - size_t(static_cast<const char *>(nl) - piece.data()) - 1);
+    }
 }
 
 void ConsoleText::write(std::string_view run) {

@@ -28,6 +28,7 @@ public:
     void shrinkTo(size_t bytes);
 
 private:
+    void add(std::string_view bytes);  // with no carriage return, at the end
     void write(std::string_view run);
     void newLine();
     // Makes room for n more bytes: older text goes, whole lines where it can.
