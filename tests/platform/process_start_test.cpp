@@ -241,13 +241,26 @@ TEST_F(ProcessStart, CommandsGetOnlyTheirThreeDescriptorsAndDefaultSignals) {
 }
 
 TEST_F(ProcessStart, ToolsOfTheProgramComeFirstOnThePath) {
-    dos_test::TempDir dir;
-    std::filesystem::create_directory(dir / "tools");
-    dos_test::writeFile(dir / "tools/ls", "#!/bin/sh\necho \"our ls $*\"\n");
-    std::filesystem::permissions(dir / "tools/ls", std::filesystem::perms::owner_all);
-    platform::testing::setProgramDir(dir.path());
-    Started s = run("ls -x; echo \"${PATH%%:*}\"", false, "/AUTO/CLOSE/WAIT");
-    EXPECT_EQ(con::text(s.console), "our ls -x\n" + dir.path() + "/tools\n");
+    // A colon cannot stand in PATH: a link to such a directory does.
+    for (const char *folder : {"kestrix", "kx:weird"}) {
+        dos_test::TempDir top;
+        const std::string dir = top / folder;
+        std::filesystem::create_directories(dir + "/tools");
+        dos_test::writeFile(dir + "/tools/ls", "#!/bin/sh\necho \"our ls $*\"\n");
+        std::filesystem::permissions(dir + "/tools/ls", std::filesystem::perms::owner_all);
+        platform::testing::setProgramDir(dir);
+        Started s = run("ls -x; first=\"${PATH%%:*}\"; echo \"$first\"; cd \"$first\" && pwd -P", false,
+                        "/AUTO/CLOSE/WAIT");
+        std::string text = con::text(s.console);
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), "our ls -x\n") << folder;
+        std::string first = text.substr(text.find('\n') + 1);
+        first = first.substr(0, first.find('\n'));
+        EXPECT_EQ(first.find(':'), std::string::npos) << folder;
+        EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), dir + "/tools\n") << folder;
+        if (std::string(folder) == "kestrix") {
+            EXPECT_EQ(first, dir + "/tools");
+        }
+    }
 }
 
 TEST_F(ProcessStart, ACommandPathListIsSearchedAndFreedByTheCommand) {
