@@ -15,6 +15,7 @@
 #include "shell/hooks.h"
 #include "shell/paths.h"
 #include "shell/program_icon.h"
+#include "toolkit/toolkit_check.h"
 
 namespace kestrix {
 
@@ -74,6 +75,8 @@ void cleanUp(Libraries &libs, DiskObject *icon) {
 int runKestrix() {
     resetGlobals();
     running = TRUE;
+    // muimaster.library opens only where Qt can start.
+    mui::installToolkitCheck();
     Libraries libs;
     DiskObject *icon = nullptr;
     const char *failure = openLibraries(libs);

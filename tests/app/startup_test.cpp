@@ -1,8 +1,13 @@
 // Start-up and the way out: the program directory and the names made from
 // it, the failure messages with their return code, the clean-up order, and
 // the ends by the close gadget and by Ctrl-C.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -262,16 +267,78 @@ protected:
     fs::path config;
 };
 
-TEST_F(InstalledProgram, WithoutADisplayItSaysSoAndEndsWithTwenty) {
+TEST_F(InstalledProgram, WithoutADisplayOrAPlatformThatStartsItSaysSoAndEndsWithTwenty) {
+    const std::string kms = (config / "kms.json").string();
+    std::ofstream(kms) << R"({"device": "/nonexistent/dri/card0"})";
     const std::vector<std::vector<std::string>> environments = {
         {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},
         {"DISPLAY=:9999", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},  // a display nobody serves
         {"DISPLAY=:9999", "-WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"},
+        {"DISPLAY=localhost:77", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},  // nothing listens over TCP
+        {"QT_QPA_PLATFORM=bogus"},                                         // no such plugin
+        {"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_INTEGRATION=eglfs_kms",    // no device
+         "QT_QPA_EGLFS_KMS_CONFIG=" + kms},
     };
     for (const auto &env : environments) {
         ChildResult r = runProgram(KESTRIX_BINARY, env, "/");
         EXPECT_EQ(r.exitCode, 20) << env[0] << " " << r.err;
         EXPECT_EQ(r.out, "Can't open muimaster.library") << env[0];
+    }
+}
+
+// A free X display number, and an X server on it that listens over TCP.
+class TcpXServer {
+public:
+    TcpXServer() {
+        for (number_ = 200 + getpid() % 500; fs::exists("/tmp/.X11-unix/X" + std::to_string(number_)); ++number_) {
+        }
+        const std::string display = ":" + std::to_string(number_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-listen", "tcp", "-ac", "-screen", "0", "640x480x24",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~TcpXServer() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool answers() const {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(uint16_t(6000 + number_));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool ok = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+        close(fd);
+        return ok;
+    }
+    std::string display() const { return "localhost:" + std::to_string(number_); }
+
+private:
+    int number_ = 0;
+    pid_t pid_ = -1;
+};
+
+TEST_F(InstalledProgram, StartsWhereItsDisplayOrPlatformAnswers) {
+    TcpXServer x;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!x.answers() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(x.answers()) << "Xvfb did not start";
+    const std::vector<std::vector<std::string>> environments = {
+        {"DISPLAY=" + x.display(), "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},  // an X server over TCP
+        {"-DISPLAY", "-WAYLAND_DISPLAY", "QT_QPA_PLATFORM=minimal"},       // tried once, and it starts
+    };
+    for (const auto &env : environments) {
+        ChildResult r = runProgram(KESTRIX_BINARY, {env[0], env[1], env[2], "XDG_CONFIG_HOME=" + config.string()},
+                                   "/", SIGTERM);
+        EXPECT_EQ(r.exitCode, 0) << env[0] << env[2] << " " << r.err;
+        EXPECT_EQ(r.out, "") << env[0] << env[2];
     }
 }
 
