@@ -153,7 +153,8 @@ std::vector<Scrollback::Row> Scrollback::rows(std::uint64_t first, size_t count)
     const std::uint64_t textEnd = end();
     while (out.size() < count) {
         const char *p = bytes_.data() + (line - base_);
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(textEnd - line)));
+        const char *nl =
+            line < textEnd ? static_cast<const char *>(std::memchr(p, '\n', size_t(textEnd - line))) : nullptr;
         const std::uint64_t lineEnd = nl ? line + std::uint64_t(nl - p) : textEnd;
         const std::uint64_t lineRows = rowsOf(charsIn(line, lineEnd));
         if (row + lineRows > first) {

@@ -335,7 +335,9 @@ TEST_F(InstalledProgram, StartsWhereItsDisplayOrPlatformAnswers) {
         {"-DISPLAY", "-WAYLAND_DISPLAY", "QT_QPA_PLATFORM=minimal"},       // tried once, and it starts
     };
     for (const auto &env : environments) {
-        ChildResult r = runProgram(KESTRIX_BINARY, {env[0], env[1], env[2], "XDG_CONFIG_HOME=" + config.string()},
+        ChildResult r = runProgram(KESTRIX_BINARY,
+                                   {env[0], env[1], env[2], "XDG_CONFIG_HOME=" + config.string(),
+                                    "LSAN_OPTIONS=suppressions=" THIRD_PARTY_LEAKS},
                                    "/", SIGTERM);
         EXPECT_EQ(r.exitCode, 0) << env[0] << env[2] << " " << r.err;
         EXPECT_EQ(r.out, "") << env[0] << env[2];
