@@ -169,7 +169,7 @@ TEST(BuiltInLibrary, MuimasterNeedsADisplayThatAnswersOrAHeadlessPlatform) {
     };
 
     const int number = 4000 + getpid() % 1000;
-    const std::string liveX = ":" + std::to_string(number) + ".0";
+    const std::string liveX = std::string(":") + std::to_string(number) + ".0";
     ListeningSocket xServer("/tmp/.X11-unix/X" + std::to_string(number), true);
     ASSERT_TRUE(xServer.ok());
     // An X server over TCP listens on port 6000 + its number.

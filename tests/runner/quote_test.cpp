@@ -72,7 +72,7 @@ class HostileValues : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("KESTRIX_RECORD", (dir / "args").c_str(), 1);
-        recorder = "\"" + quoteForShell(RECORD_ARGS) + "\"";
+        recorder = std::string("\"") + quoteForShell(RECORD_ARGS) + "\"";
     }
     void TearDown() override {
         unsetenv("KESTRIX_RECORD");
