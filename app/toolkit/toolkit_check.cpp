@@ -9,9 +9,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QStringList>
 #include <QWindow>
@@ -41,8 +43,12 @@ QStringList platformsTried() {
 // Whether a platform plugin for that name is where Qt looks: the file
 // named by Qt's custom (libqxcb.so) first, then any that says so.
 bool pluginExists(const QString &name) {
+    // Where Qt looks, worked out here: asking Qt before its application
+    // exists would fix its list of places too early.
     QStringList dirs = env("QT_QPA_PLATFORM_PLUGIN_PATH").split(':', Qt::SkipEmptyParts);
-    for (const QString &path : QCoreApplication::libraryPaths()) dirs << path + "/platforms";
+    QStringList bases = env("QT_PLUGIN_PATH").split(':', Qt::SkipEmptyParts);
+    bases << QLibraryInfo::path(QLibraryInfo::PluginsPath) << QFileInfo("/proc/self/exe").canonicalPath();
+    for (const QString &base : bases) dirs << base + "/platforms";
     auto serves = [&name](const QString &file) {
         QJsonObject meta = QPluginLoader(file).metaData();
         if (!meta.value("IID").toString().contains("QPlatformIntegrationFactoryInterface")) return false;
