@@ -38,8 +38,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char *kShell = "/bin/sh";
-// How often a hidden AUTO console looks whether its command waits for input.
-constexpr auto kInputWatchInterval = std::chrono::milliseconds(100);
+// How often hidden AUTO consoles look whether their commands wait for input:
+// soon after one comes to be watched, then less often while none does (a
+// look reads a file of every process).
+constexpr std::chrono::milliseconds kInputWatchInterval{100};
+constexpr std::chrono::milliseconds kInputWatchLongest{500};
 // After the hang-up, what goes on of a command is killed.
 constexpr std::chrono::milliseconds kHangUpGrace{3000};
 std::atomic<std::chrono::milliseconds::rep> hangUpGrace{kHangUpGrace.count()};
@@ -174,7 +177,7 @@ private:
     void readOutput(Command &cmd, bool toEnd);
     void writeInput(Command &cmd);
     void finish(const std::shared_ptr<Command> &cmd);
-    void watchInput(const std::vector<std::shared_ptr<Command>> &cmds);
+    void watchInput(const std::vector<std::shared_ptr<Command>> &cmds, Clock::time_point now);
     void endHungUp(Clock::time_point now);
 
     // What is left to end of a hung-up command.
@@ -193,6 +196,10 @@ private:
     std::vector<std::shared_ptr<Command>> running_;
     std::vector<Remains> remains_;
     unsigned asyncRunning_ = 0;
+    // The input watch, on the supervising thread only.
+    std::vector<ino_t> watched_;
+    Clock::time_point lastWatch_{};
+    std::chrono::milliseconds watchEvery_ = kInputWatchInterval;
 };
 
 // Never destroyed: its thread runs until the process ends.
@@ -475,20 +482,29 @@ void Manager::finish(const std::shared_ptr<Command> &cmd) {
     wakeView();
 }
 
-void Manager::watchInput(const std::vector<std::shared_ptr<Command>> &cmds) {
+void Manager::watchInput(const std::vector<std::shared_ptr<Command>> &cmds, Clock::time_point now) {
     std::vector<ino_t> pipes;
     std::vector<Command *> watched;
     for (const auto &cmd : cmds) {
-        if (cmd->reaped || cmd->inWrite < 0 || !cmd->inInode || !cmd->inConsole ||
+        if (cmd->pid < 0 || cmd->reaped || cmd->inWrite < 0 || !cmd->inInode || !cmd->inConsole ||
             !consoleWatchesInput(cmd->inConsole))
             continue;
         pipes.push_back(cmd->inInode);
         watched.push_back(cmd.get());
     }
-    if (pipes.empty()) return;
+    for (ino_t pipe : pipes)
+        if (std::find(watched_.begin(), watched_.end(), pipe) == watched_.end()) watchEvery_ = kInputWatchInterval;
+    watched_ = pipes;
+    if (pipes.empty() || now - lastWatch_ < watchEvery_) return;
+    lastWatch_ = now;
     std::vector<bool> waiting = waitingToRead(pipes);
-    for (size_t i = 0; i < watched.size(); ++i)
-        if (waiting[i]) consoleInputWanted(watched[i]->inConsole);
+    bool any = false;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        if (!waiting[i]) continue;
+        consoleInputWanted(watched[i]->inConsole);
+        any = true;
+    }
+    watchEvery_ = any ? kInputWatchInterval : std::min(2 * watchEvery_, kInputWatchLongest);
 }
 
 void Manager::endHungUp(Clock::time_point now) {
@@ -520,7 +536,6 @@ void Manager::supervise() {
     blockSignalsOfThisThread();
     std::vector<pollfd> fds;
     std::vector<std::shared_ptr<Command>> cmds;
-    auto lastWatch = Clock::now();
     for (;;) {
         startQueued();
         bool timed = false;
@@ -579,10 +594,7 @@ void Manager::supervise() {
 
         auto now = Clock::now();
         endHungUp(now);
-        if (now - lastWatch >= kInputWatchInterval) {
-            watchInput(cmds);
-            lastWatch = now;
-        }
+        watchInput(cmds, now);
         cmds.clear();
     }
 }

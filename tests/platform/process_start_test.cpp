@@ -184,6 +184,7 @@ TEST_F(ProcessConcurrency, AConsoleShowsForEveryReaderOfItsInput) {
         "python3 -c 'import select; p = select.poll(); p.register(0, select.POLLIN); p.poll()'",
         "python3 -c 'import select; e = select.epoll(); e.register(0, select.EPOLLIN); e.poll()'",
         "python3 -c 'import os; fd = os.dup(0); os.close(0); os.read(fd, 1)'",  // not at descriptor 0
+        "sleep 1; cat",  // after a while of silence, when the watch looks less often
     };
     for (const char *line : readers) {
         Started s = run(line, true);
