@@ -39,10 +39,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char *kShell = "/bin/sh";
 // How often hidden AUTO consoles look whether their commands wait for input:
-// soon after one comes to be watched, then less often while none does (a
-// look reads a file of every process).
+// often in the first second after one comes to be watched, then less often
+// while none does (a look reads a file of every process).
 constexpr std::chrono::milliseconds kInputWatchInterval{100};
 constexpr std::chrono::milliseconds kInputWatchLongest{500};
+constexpr int kQuickLooks = 10;
 // After the hang-up, what goes on of a command is killed.
 constexpr std::chrono::milliseconds kHangUpGrace{3000};
 std::atomic<std::chrono::milliseconds::rep> hangUpGrace{kHangUpGrace.count()};
@@ -200,6 +201,7 @@ private:
     std::vector<ino_t> watched_;
     Clock::time_point lastWatch_{};
     std::chrono::milliseconds watchEvery_ = kInputWatchInterval;
+    int misses_ = 0;  // looks in a row that found no command waiting
 };
 
 // Never destroyed: its thread runs until the process ends.
@@ -492,8 +494,11 @@ void Manager::watchInput(const std::vector<std::shared_ptr<Command>> &cmds, Cloc
         pipes.push_back(cmd->inInode);
         watched.push_back(cmd.get());
     }
-    for (ino_t pipe : pipes)
-        if (std::find(watched_.begin(), watched_.end(), pipe) == watched_.end()) watchEvery_ = kInputWatchInterval;
+    for (ino_t pipe : pipes) {
+        if (std::find(watched_.begin(), watched_.end(), pipe) != watched_.end()) continue;
+        watchEvery_ = kInputWatchInterval;
+        misses_ = 0;
+    }
     watched_ = pipes;
     if (pipes.empty() || now - lastWatch_ < watchEvery_) return;
     lastWatch_ = now;
@@ -504,7 +509,8 @@ void Manager::watchInput(const std::vector<std::shared_ptr<Command>> &cmds, Cloc
         consoleInputWanted(watched[i]->inConsole);
         any = true;
     }
-    watchEvery_ = any ? kInputWatchInterval : std::min(2 * watchEvery_, kInputWatchLongest);
+    misses_ = any ? 0 : misses_ + 1;
+    watchEvery_ = misses_ < kQuickLooks ? kInputWatchInterval : std::min(2 * watchEvery_, kInputWatchLongest);
 }
 
 void Manager::endHungUp(Clock::time_point now) {
