@@ -12,10 +12,8 @@ namespace kestrix {
 
 inline constexpr const char *kEnvPrefs = "ENV:Kestrix.prefs";
 
-// Text capacities of the start-up buffers.
-inline constexpr size_t kProgPathSize = 512;
-inline constexpr size_t kProgNameSize = 500;
-inline constexpr size_t kShellNameSize = 128;
+// Capacities of the names made from the program directory. The program's
+// own path and name have none: nothing of them is cut.
 inline constexpr size_t kPrefsNameSize = 512;
 inline constexpr size_t kGuideNameSize = 300;
 

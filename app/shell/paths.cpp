@@ -17,21 +17,39 @@ std::string &getpath(std::string &path) {
     return path;
 }
 
+namespace {
+
+// What a call that fills a buffer gives, in a buffer grown until it fits;
+// empty when it fails for another reason.
+template <class Fill>
+std::string filled(Fill fill) {
+    for (size_t size = 256; size <= (size_t(1) << 20); size *= 2) {
+        std::vector<char> buffer(size, '\0');
+        if (fill(buffer.data(), static_cast<int32_t>(size))) return buffer.data();
+        if (IoErr() != ERROR_LINE_TOO_LONG) break;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string getprogname() {
     BPTR home = GetProgramDir();
     if (!home) return {};
-    std::vector<char> name(kProgNameSize, '\0');
-    if (!NameFromLock(home, name.data(), static_cast<int32_t>(name.size()))) return {};
-    char started[kShellNameSize] = {};
-    if (GetProgramName(started, sizeof started)) AddPart(name.data(), started, static_cast<uint32_t>(name.size()));
-    return name.data();
+    const std::string dir = filled([home](char *b, int32_t n) { return NameFromLock(home, b, n); });
+    const std::string name = filled([](char *b, int32_t n) { return GetProgramName(b, n); });
+    // Without its name the directory alone would pass for the program file.
+    if (dir.empty() || name.empty()) return {};
+    std::vector<char> full(dir.size() + name.size() + 2, '\0');
+    dir.copy(full.data(), dir.size());
+    if (!AddPart(full.data(), name.c_str(), static_cast<uint32_t>(full.size()))) return {};
+    return full.data();
 }
 
 void findProgramDirectory() {
     // Started from a shell or a desktop launcher alike: this host has no
     // Workbench start-up message.
     std::string progPath = getprogname();
-    if (progPath.size() >= kProgPathSize) progPath.clear();
     current_Dir = getpath(progPath);
     // A name that does not fit its buffer stays empty rather than naming
     // some other, cut-short file.

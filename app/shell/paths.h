@@ -10,7 +10,7 @@ namespace kestrix {
 std::string &getpath(std::string &path);
 
 // The full name of the program file (program directory joined with the name
-// it was started under); empty when the program has no home directory.
+// it was started under), however long; empty when either cannot be known.
 std::string getprogname();
 
 // current_Dir, my_prefs and my_Guide from the program's own file.

@@ -15,6 +15,7 @@
 #include "shell/hooks.h"
 #include "shell/paths.h"
 #include "shell/program_icon.h"
+#include "toolkit/toolkit_check.h"
 #include "toolkit/window.h"
 
 namespace kestrix {
@@ -84,6 +85,8 @@ void cleanUp(Libraries &libs, DiskObject *icon, std::unique_ptr<Gui> &made) {
 int runKestrix() {
     resetGlobals();
     running = TRUE;
+    // muimaster.library opens only where Qt can start.
+    mui::installToolkitCheck();
     Libraries libs;
     DiskObject *icon = nullptr;
     std::unique_ptr<Gui> made;

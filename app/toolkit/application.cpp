@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <iterator>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
@@ -30,12 +32,14 @@ namespace {
 Application *current = nullptr;
 bool failNextCreate = false;
 
-// Ctrl-C: raise the break signal and wake the event dispatcher through a
-// pipe; both are safe inside a signal handler.
+// Ctrl-C, and SIGTERM and SIGHUP, which ask the program to end as it does:
+// raise the break signal and wake the event dispatcher through a pipe; both
+// are safe inside a signal handler.
 int breakPipe[2] = {-1, -1};
-struct sigaction previousSigint;
+constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[std::size(kBreakSignals)];
 
-void onSigint(int) {
+void onBreak(int) {
     Signal(SIGBREAKF_CTRL_C);
     if (breakPipe[1] >= 0) {
         char c = 'c';
@@ -135,7 +139,7 @@ Application::~Application() {
     }
     breakNotifier_.reset();
     if (breakPipe[0] >= 0) {
-        sigaction(SIGINT, &previousSigint, nullptr);
+        for (size_t i = 0; i < std::size(kBreakSignals); ++i) sigaction(kBreakSignals[i], &previousActions[i], nullptr);
         close(breakPipe[0]);
         close(breakPipe[1]);
         breakPipe[0] = breakPipe[1] = -1;
@@ -153,10 +157,10 @@ void Application::installBreakPipe() {
         }
     });
     struct sigaction sa {};
-    sa.sa_handler = onSigint;
+    sa.sa_handler = onBreak;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, &previousSigint);
+    for (size_t i = 0; i < std::size(kBreakSignals); ++i) sigaction(kBreakSignals[i], &sa, &previousActions[i]);
 }
 
 Window *Application::addWindow(std::unique_ptr<Window> window) {

@@ -1,13 +1,12 @@
 #include "toolkit/console_window.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "toolkit/console_view.h"
 #include "toolkit/platform_views.h"
 
 namespace mui {
@@ -15,6 +14,10 @@ namespace mui {
 namespace con = platform::console;
 
 namespace {
+
+// The text taken at one turn of the event loop: little work against the
+// time a turn may take, and still the whole console's worth in a few turns.
+constexpr size_t kPiece = 256 * 1024;
 
 bool isCtrlD(const QKeyEvent *key) {
     return key->key() == Qt::Key_D && (key->modifiers() & Qt::ControlModifier);
@@ -70,11 +73,7 @@ ConsoleWindow::ConsoleWindow(con::Id id, const con::Spec &spec) : id_(id) {
     if (spec.inactive) setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(windowTitleOf(spec.title));
 
-    output_ = new QPlainTextEdit(this);
-    output_->setReadOnly(true);
-    output_->setMaximumBlockCount(20000);
-    output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    output_->setFocusPolicy(Qt::NoFocus);
+    output_ = new ConsoleView(this);
     input_ = new InputLine(this);
     input_->setFont(output_->font());
     auto *layout = new QVBoxLayout(this);
@@ -89,21 +88,18 @@ ConsoleWindow::ConsoleWindow(con::Id id, const con::Spec &spec) : id_(id) {
     if (spec.noSize) setFixedSize(g.width, g.height);
 }
 
-void ConsoleWindow::append(const std::string &bytes) {
-    QString text = decoder_.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    text.remove(QChar('\r'));
-    if (text.isEmpty()) return;
-    QScrollBar *bar = output_->verticalScrollBar();
-    bool atEnd = bar->value() == bar->maximum();
-    QTextCursor cursor(output_->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    if (atEnd) bar->setValue(bar->maximum());
+void ConsoleWindow::refresh(const con::Info &info) {
+    if (info.inputEnded) input_->setEnabled(false);
+    if (taking_) return;
+    taking_ = true;
+    QTimer::singleShot(0, this, [this] { takeText(); });
 }
 
-void ConsoleWindow::refresh(const con::Info &info) {
-    append(con::textSince(id_, &seen_));
-    if (info.inputEnded) input_->setEnabled(false);
+void ConsoleWindow::takeText() {
+    con::TextChange change = con::textSince(id_, &seen_, kPiece);
+    output_->apply(change);
+    taking_ = change.more;
+    if (taking_) QTimer::singleShot(0, this, [this] { takeText(); });
 }
 
 void ConsoleWindow::closeByPlatform() {

@@ -3,26 +3,26 @@
 // Ctrl-D ends the input).
 #pragma once
 
-#include <QStringDecoder>
 #include <QWidget>
-#include <cstdint>
 
 #include "platform/console.h"
 
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace mui {
+
+class ConsoleView;
 
 class ConsoleWindow : public QWidget {
 public:
     ConsoleWindow(platform::console::Id id, const platform::console::Spec &spec);
 
     platform::console::Id id() const { return id_; }
-    QPlainTextEdit *output() const { return output_; }
+    ConsoleView *output() const { return output_; }
     QLineEdit *input() const { return input_; }
 
-    // Takes in what the console gained since the last look.
+    // The console changed: its state shows now, its text in pieces as the
+    // event loop goes round, so that no amount of it holds the loop up.
     void refresh(const platform::console::Info &info);
     // The platform closed the console: the window goes without reporting back.
     void closeByPlatform();
@@ -32,13 +32,13 @@ protected:
 
 private:
     class InputLine;
-    void append(const std::string &bytes);
+    void takeText();
 
     platform::console::Id id_;
-    QPlainTextEdit *output_;
+    ConsoleView *output_;
     QLineEdit *input_;
-    std::uint64_t seen_ = 0;
-    QStringDecoder decoder_{QStringDecoder::Utf8};
+    platform::console::TextCursor seen_;
+    bool taking_ = false;  // a piece of text is due
     bool closing_ = false;
 };
 

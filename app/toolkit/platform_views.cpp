@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <mutex>
 #include <set>
@@ -57,28 +60,36 @@ private:
             ids.swap(dirty_);
             posted_ = false;
         }
-        for (con::Id id : ids) showChange(id);
+        bool closed = false;
+        for (con::Id id : ids) closed = showChange(id) || closed;
+#if defined(__GLIBC__)
+        // A console's text is a megabyte or so in pieces of all sizes; the
+        // allocator keeps freed memory unless asked to give it back.
+        if (closed) malloc_trim(0);
+#endif
     }
 
-    void showChange(con::Id id) {
+    // True when a window went.
+    bool showChange(con::Id id) {
         std::optional<con::Info> info = con::info(id);
         auto it = windows_.find(id);
         if (!info || info->state == con::State::Closed) {
-            if (it == windows_.end()) return;
+            if (it == windows_.end()) return false;
             if (ConsoleWindow *window = it->second) {
                 window->closeByPlatform();
                 delete window;
             }
             windows_.erase(it);
-            return;
+            return true;
         }
-        if (info->state == con::State::Hidden) return;
+        if (info->state == con::State::Hidden) return false;
         if (it == windows_.end() || !it->second) {
             auto *window = new ConsoleWindow(id, info->spec);
             it = windows_.insert_or_assign(id, QPointer<ConsoleWindow>(window)).first;
             window->show();
         }
         it->second->refresh(*info);
+        return false;
     }
 
     std::mutex dirtyMutex_;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include "console_internal.h"
+#include "console_text.h"
 #include "platform/dos.h"
 
 namespace platform::detail {
@@ -23,8 +24,7 @@ struct ConsoleRecord {
     console::State state = console::State::Hidden;
     bool everShown = false;
     bool handleOpen = true;
-    std::string text;
-    std::uint64_t dropped = 0;  // bytes cut from the front of text
+    ConsoleText text;
     std::shared_ptr<CommandLink> command;
     bool commandReadsInput = false;
     bool attached = false, running = false, ended = false, failed = false;
@@ -41,11 +41,10 @@ namespace {
 
 using console::State;
 
-// A window keeps this much text; older lines go.
-constexpr size_t kMaxText = 1u << 20;
-constexpr size_t kKeptText = 3 * kMaxText / 4;
-// Closed consoles stay readable for a while (tests, late views).
+// Closed consoles stay readable for a while (tests, late views), with the
+// end of their text.
 constexpr size_t kRecentClosed = 64;
+constexpr size_t kClosedText = 64 * 1024;
 
 struct Registry {
     std::mutex mutex;
@@ -80,6 +79,7 @@ void closeRecord(Registry &r, const std::shared_ptr<ConsoleRecord> &rec) {
     if (rec->state == State::Closed) return;
     rec->state = State::Closed;
     rec->inputEnded = true;
+    rec->text.shrinkTo(kClosedText);
     r.open.erase(rec->id);
     r.recent.push_back(rec);
     if (r.recent.size() > kRecentClosed) r.recent.pop_front();
@@ -89,14 +89,7 @@ void closeRecord(Registry &r, const std::shared_ptr<ConsoleRecord> &rec) {
 
 void append(Registry &r, ConsoleRecord &rec, std::string_view bytes) {
     if (rec.state == State::Closed || bytes.empty()) return;
-    rec.text.append(bytes);
-    if (rec.text.size() > kMaxText) {
-        size_t cut = rec.text.size() - kKeptText;
-        size_t lineEnd = rec.text.find('\n', cut);
-        if (lineEnd != std::string::npos && lineEnd - cut < 4096) cut = lineEnd + 1;
-        rec.text.erase(0, cut);
-        rec.dropped += cut;
-    }
+    rec.text.put(bytes);
     show(r, rec);
     changed(r, rec);
 }
@@ -126,7 +119,8 @@ std::string statusLine(int waitStatus) {
 }
 
 void appendLine(Registry &r, ConsoleRecord &rec, const std::string &line) {
-    if (!rec.text.empty() && rec.text.back() != '\n') append(r, rec, "\n");
+    if (rec.state == State::Closed) return;
+    rec.text.endLine();
     append(r, rec, line);
 }
 
@@ -347,19 +341,22 @@ std::optional<Info> info(Id id) {
     i.exitCode = rec->exitCode;
     i.exitSignal = rec->exitSignal;
     i.inputEnded = rec->inputEnded;
-    i.text = rec->text;
     return i;
 }
 
-std::string textSince(Id id, std::uint64_t *offset) {
+std::string text(Id id) {
     auto &r = registry();
     std::lock_guard lock(r.mutex);
     std::shared_ptr<ConsoleRecord> rec = detail::find(r, id);
-    if (!rec || !offset) return {};
-    std::uint64_t from = std::max(*offset, rec->dropped);
-    std::uint64_t end = rec->dropped + rec->text.size();
-    *offset = end;
-    return from >= end ? std::string() : rec->text.substr(size_t(from - rec->dropped));
+    return rec ? rec->text.text() : std::string();
+}
+
+TextChange textSince(Id id, TextCursor *cursor, std::size_t maxBytes) {
+    auto &r = registry();
+    std::lock_guard lock(r.mutex);
+    std::shared_ptr<ConsoleRecord> rec = detail::find(r, id);
+    if (!rec || !cursor) return {};
+    return rec->text.since(cursor, maxBytes);
 }
 
 void typeLine(Id id, std::string_view line) {

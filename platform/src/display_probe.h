@@ -3,8 +3,9 @@
 
 namespace platform::detail {
 
-// A display server that answers (X11 or Wayland, as the environment names
-// them), or a Qt platform that needs none (offscreen, minimal, ...).
+// What the toolkit's registered check says; without one, whether a display
+// server answers (X11 or Wayland, as the environment names them) or the Qt
+// platform named needs none (offscreen, minimal, ...).
 bool displayAvailable();
 
 }  // namespace platform::detail

@@ -2,9 +2,9 @@
 // its standard input, output and error on a console.
 //
 // One supervising thread moves every running command's output into its
-// console, feeds it what is typed, notices when it waits for input and reaps
-// it when it ends. Asynchronous commands run at most one per processor;
-// later ones wait in start order.
+// console, feeds it what is typed, notices when it waits for input, reaps it
+// when it ends and ends what is left of a hung-up command. Asynchronous
+// commands run at most one per processor; later ones wait in start order.
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -28,7 +29,7 @@
 
 #include "console_internal.h"
 #include "platform/dos.h"
-#include "process_input_wait.h"
+#include "proc_scan.h"
 #include "process_spawn.h"
 
 namespace platform::detail {
@@ -37,10 +38,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char *kShell = "/bin/sh";
-// How often a hidden AUTO console looks whether its command waits for input.
-constexpr auto kInputWatchInterval = std::chrono::milliseconds(100);
-// After the hang-up, a command that goes on is killed.
-constexpr auto kHangUpGrace = std::chrono::seconds(3);
+// How often hidden AUTO consoles look whether their commands wait for input:
+// often in the first second after one comes to be watched, then less often
+// while none does (a look reads a file of every process).
+constexpr std::chrono::milliseconds kInputWatchInterval{100};
+constexpr std::chrono::milliseconds kInputWatchLongest{500};
+constexpr int kQuickLooks = 10;
+// After the hang-up, what goes on of a command is killed.
+constexpr std::chrono::milliseconds kHangUpGrace{3000};
+std::atomic<std::chrono::milliseconds::rep> hangUpGrace{kHangUpGrace.count()};
 
 void closeFd(int &fd) {
     if (fd >= 0) ::close(fd);
@@ -80,7 +86,8 @@ struct Command final : CommandLink {
     int pidFd = -1;     // readable when the process has ended
     int outRead = -1;   // its standard output and error
     int inWrite = -1;   // its standard input
-    ino_t inInode = 0;
+    ino_t inInode = 0;  // the pipes of its input and output: every process
+    ino_t outInode = 0; // of the command holds one of them
     std::string pendingInput;
     bool endInputWanted = false;
     bool hangUpWanted = false;
@@ -88,7 +95,6 @@ struct Command final : CommandLink {
     bool starting = false;   // taken from the queue, being started
     bool cancelled = false;  // hung up before it started
     bool holdsSlot = false;  // counted against the asynchronous slots
-    Clock::time_point killAt{};
     bool reaped = false;
     bool finished = false;  // ended and its handles closed
     int waitStatus = 0;
@@ -142,10 +148,21 @@ public:
     }
 
     int32_t start(const std::shared_ptr<Command> &cmd);
+    // Under the lock: hangs up the processes outside the command's group
+    // that hold its pipes, and after the grace time kills the group and all
+    // that still hold them, whether or not the command has ended meanwhile.
+    void endLater(pid_t group, std::vector<ino_t> pipes);
     void wake();
     size_t active();
     void waitForNone();
     unsigned slots() const { return slots_; }
+    void setSlots(unsigned slots) {
+        {
+            std::lock_guard lock(mutex_);
+            slots_ = slots ? slots : processorCount();
+        }
+        wake();  // queued commands may start now
+    }
     void setShell(const std::string &shell) {
         std::lock_guard lock(mutex_);
         shell_ = shell;
@@ -161,16 +178,30 @@ private:
     void readOutput(Command &cmd, bool toEnd);
     void writeInput(Command &cmd);
     void finish(const std::shared_ptr<Command> &cmd);
-    void watchInput(const std::vector<std::shared_ptr<Command>> &cmds);
-    void enforceHangUps(Clock::time_point now);
+    void watchInput(const std::vector<std::shared_ptr<Command>> &cmds, Clock::time_point now);
+    void endHungUp(Clock::time_point now);
 
-    const unsigned slots_;
+    // What is left to end of a hung-up command.
+    struct Remains {
+        pid_t group;
+        std::vector<ino_t> pipes;
+        Clock::time_point killAt;
+        bool holdersHungUp = false;
+    };
+
+    std::atomic<unsigned> slots_;
     int wakeFd_ = -1;
     std::string shell_;
     std::condition_variable finished_;
     std::deque<std::shared_ptr<Command>> queue_;
     std::vector<std::shared_ptr<Command>> running_;
+    std::vector<Remains> remains_;
     unsigned asyncRunning_ = 0;
+    // The input watch, on the supervising thread only.
+    std::vector<ino_t> watched_;
+    Clock::time_point lastWatch_{};
+    std::chrono::milliseconds watchEvery_ = kInputWatchInterval;
+    int misses_ = 0;  // looks in a row that found no command waiting
 };
 
 // Never destroyed: its thread runs until the process ends.
@@ -212,12 +243,22 @@ void Command::hangUp() {
 }
 
 void Command::sendHangUp() {
-    // Only while the process is unreaped is its group surely ours.
-    if (reaped || hungUp) return;
-    killpg(pid, SIGHUP);
-    killpg(pid, SIGCONT);
+    if (hungUp) return;
     hungUp = true;
-    killAt = Clock::now() + kHangUpGrace;
+    // While the first process is unreaped its group is surely ours; the
+    // processes that left the group are found by the pipes they hold.
+    if (!reaped) {
+        killpg(pid, SIGHUP);
+        killpg(pid, SIGCONT);
+    }
+    manager().endLater(pid, {inInode, outInode});
+}
+
+void Manager::endLater(pid_t group, std::vector<ino_t> pipes) {
+    pipes.erase(std::remove(pipes.begin(), pipes.end(), ino_t(0)), pipes.end());
+    auto grace = std::chrono::milliseconds(hangUpGrace.load());
+    remains_.push_back({group, std::move(pipes), Clock::now() + grace});
+    wake();
 }
 
 void Manager::wake() {
@@ -267,11 +308,13 @@ int Manager::spawn(Command &cmd) {
     closeFd(outPipe[1]);
 
     int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
-    if (inPipe[1] >= 0) {
-        fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+    auto inodeOf = [](int fd) -> ino_t {
         struct stat st {};
-        if (fstat(inPipe[1], &st) == 0) cmd.inInode = st.st_ino;
-    }
+        return fd >= 0 && fstat(fd, &st) == 0 ? st.st_ino : 0;
+    };
+    cmd.inInode = inodeOf(inPipe[1]);
+    cmd.outInode = inodeOf(outPipe[0]);
+    if (inPipe[1] >= 0) fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
     if (outPipe[0] >= 0) fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
     std::lock_guard lock(mutex_);
     cmd.pid = pid;
@@ -441,27 +484,57 @@ void Manager::finish(const std::shared_ptr<Command> &cmd) {
     wakeView();
 }
 
-void Manager::watchInput(const std::vector<std::shared_ptr<Command>> &cmds) {
-    std::vector<InputProbe> probes;
+void Manager::watchInput(const std::vector<std::shared_ptr<Command>> &cmds, Clock::time_point now) {
+    std::vector<ino_t> pipes;
     std::vector<Command *> watched;
     for (const auto &cmd : cmds) {
-        if (cmd->reaped || cmd->inWrite < 0 || !cmd->inConsole || !consoleWatchesInput(cmd->inConsole)) continue;
-        probes.push_back({cmd->pid, cmd->inInode});
+        if (cmd->pid < 0 || cmd->reaped || cmd->inWrite < 0 || !cmd->inInode || !cmd->inConsole ||
+            !consoleWatchesInput(cmd->inConsole))
+            continue;
+        pipes.push_back(cmd->inInode);
         watched.push_back(cmd.get());
     }
-    if (probes.empty()) return;
-    std::vector<bool> waiting = waitingForInput(probes);
-    for (size_t i = 0; i < watched.size(); ++i)
-        if (waiting[i]) consoleInputWanted(watched[i]->inConsole);
+    for (ino_t pipe : pipes) {
+        if (std::find(watched_.begin(), watched_.end(), pipe) != watched_.end()) continue;
+        watchEvery_ = kInputWatchInterval;
+        misses_ = 0;
+    }
+    watched_ = pipes;
+    if (pipes.empty() || now - lastWatch_ < watchEvery_) return;
+    lastWatch_ = now;
+    std::vector<bool> waiting = waitingToRead(pipes);
+    bool any = false;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        if (!waiting[i]) continue;
+        consoleInputWanted(watched[i]->inConsole);
+        any = true;
+    }
+    misses_ = any ? 0 : misses_ + 1;
+    watchEvery_ = misses_ < kQuickLooks ? kInputWatchInterval : std::min(2 * watchEvery_, kInputWatchLongest);
 }
 
-void Manager::enforceHangUps(Clock::time_point now) {
-    std::lock_guard lock(mutex_);
-    for (const auto &cmd : running_) {
-        if (cmd->hungUp && !cmd->reaped && cmd->killAt != Clock::time_point{} && now >= cmd->killAt) {
-            killpg(cmd->pid, SIGKILL);
-            cmd->killAt = {};
+void Manager::endHungUp(Clock::time_point now) {
+    std::vector<Remains> hangUp, due;
+    {
+        std::lock_guard lock(mutex_);
+        for (Remains &r : remains_) {
+            if (!r.holdersHungUp) hangUp.push_back(r);
+            r.holdersHungUp = true;
         }
+        auto late = std::stable_partition(remains_.begin(), remains_.end(),
+                                          [now](const Remains &r) { return now < r.killAt; });
+        due.assign(std::make_move_iterator(late), std::make_move_iterator(remains_.end()));
+        remains_.erase(late, remains_.end());
+    }
+    for (const Remains &r : hangUp) {
+        for (pid_t pid : processesHolding(r.pipes)) {
+            kill(pid, SIGHUP);
+            kill(pid, SIGCONT);
+        }
+    }
+    for (const Remains &r : due) {
+        killpg(r.group, SIGKILL);
+        for (pid_t pid : processesHolding(r.pipes)) kill(pid, SIGKILL);
     }
 }
 
@@ -469,7 +542,6 @@ void Manager::supervise() {
     blockSignalsOfThisThread();
     std::vector<pollfd> fds;
     std::vector<std::shared_ptr<Command>> cmds;
-    auto lastWatch = Clock::now();
     for (;;) {
         startQueued();
         bool timed = false;
@@ -484,8 +556,8 @@ void Manager::supervise() {
                 else timed = true;  // no pidfd: look with waitpid now and then
                 if (cmd->inWrite >= 0 && (!cmd->pendingInput.empty() || cmd->endInputWanted))
                     fds.push_back({cmd->inWrite, POLLOUT, 0});
-                if (cmd->hungUp) timed = true;  // the kill after the grace time
             }
+            if (!remains_.empty()) timed = true;  // the kill after the grace time
         }
         for (const auto &cmd : cmds)
             if (cmd->pid >= 0 && !cmd->reaped && cmd->inConsole && consoleWatchesInput(cmd->inConsole))
@@ -527,11 +599,8 @@ void Manager::supervise() {
         }
 
         auto now = Clock::now();
-        enforceHangUps(now);
-        if (now - lastWatch >= kInputWatchInterval) {
-            watchInput(cmds);
-            lastWatch = now;
-        }
+        endHungUp(now);
+        watchInput(cmds, now);
         cmds.clear();
     }
 }
@@ -558,6 +627,12 @@ unsigned commandSlots() { return detail::manager().slots(); }
 
 namespace testing {
 void setShell(const std::string &path) { detail::manager().setShell(path); }
+
+void setCommandSlots(unsigned slots) { detail::manager().setSlots(slots); }
+
+void setHangUpGrace(std::chrono::milliseconds grace) {
+    detail::hangUpGrace = (grace.count() > 0 ? grace : detail::kHangUpGrace).count();
+}
 }  // namespace testing
 
 }  // namespace platform::console

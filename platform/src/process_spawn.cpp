@@ -8,14 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dos_internal.h"
+#include "command_path.h"
 
 extern char **environ;
 
 namespace platform::detail {
 namespace {
-
-constexpr const char *kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 
 class SpawnSetup {
 public:
@@ -36,16 +34,10 @@ public:
 }  // namespace
 
 std::vector<std::string> commandEnvironment(const std::vector<std::string> &extraPath) {
-    std::string path;
-    if (std::string dir = programDirectory(); !dir.empty()) path = dir + "tools";
-    for (const std::string &extra : extraPath) path += (path.empty() ? "" : ":") + extra;
-    const char *old = std::getenv("PATH");
-    path += (path.empty() ? "" : ":") + std::string(old && *old ? old : kDefaultPath);
-
     std::vector<std::string> env;
     for (char **e = environ; e && *e; ++e)
         if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
-    env.push_back("PATH=" + path);
+    env.push_back("PATH=" + commandSearchPath(extraPath));
     return env;
 }
 

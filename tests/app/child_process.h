@@ -17,7 +17,7 @@ struct ChildResult {
 ChildResult runInChild(const std::function<int()> &fn);
 
 // Runs a program with the given environment (NAME=value entries replace or
-// add; "-NAME" removes) in the directory cwd; sendSigintAfterMs > 0 sends it
-// Ctrl-C once it has run that long.
+// add; "-NAME" removes) and arguments in the directory cwd. With a signal, it
+// is sent once the program catches it (its handler is in place).
 ChildResult runProgram(const std::string &path, const std::vector<std::string> &env, const std::string &cwd,
-                       int sendSigintAfterMs = 0);
+                       int signal = 0, const std::vector<std::string> &args = {});

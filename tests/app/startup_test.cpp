@@ -1,7 +1,14 @@
 // Start-up and the way out: the program directory and the names made from
 // it, the failure messages with their return code, the clean-up order, and
 // the ends by the close gadget and by Ctrl-C.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -10,10 +17,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include "child_process.h"
 #include "platform/icon.h"
+#include "runner/runner.h"
 #include "platform/testing.h"
 #include "shell/globals.h"
 #include "shell/gui.h"
@@ -80,6 +90,76 @@ TEST(ProgramDirectory, TooShortOrTooLongLeavesTheNamesEmpty) {
     EXPECT_EQ(kestrix::my_Guide, "");
     platform::testing::reset();
     fs::remove_all(top);
+}
+
+// The probe program, placed as name in dir; what it prints, key by key.
+class PlacedProgram {
+public:
+    PlacedProgram(const fs::path &dir, const std::string &name) : path_(dir / name) {
+        fs::create_directories(dir);
+        std::error_code linkFailed;
+        fs::create_hard_link(PROGRAM_PROBE, path_, linkFailed);
+        if (linkFailed) fs::copy_file(PROGRAM_PROBE, path_);
+    }
+    std::map<std::string, std::string> run(const std::string &command = "") const {
+        ChildResult r = runProgram(path_.string(), {}, "/", 0, command.empty() ? std::vector<std::string>{}
+                                                                                : std::vector<std::string>{command});
+        std::map<std::string, std::string> found;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            size_t eq = line.find('=');
+            found[eq == std::string::npos ? "output" : line.substr(0, eq)] += eq == std::string::npos ? line + "\n" : line.substr(eq + 1);
+        }
+        return found;
+    }
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST(ProgramDirectory, LongNamesAndDeepPlacesGiveTheRightDirectoryOrNoName) {
+    const fs::path top = fs::path(PROGRAM_PROBE).parent_path() / ("probe-places-" + std::to_string(getpid()));
+    const std::string longName(150, 'n');
+    // A directory of 460 characters, and one of 521.
+    fs::path deep = top / "deep";
+    while (deep.string().size() + 41 < 460) deep /= std::string(40, 'd');
+    deep /= std::string(460 - deep.string().size() - 1, 'd');
+    fs::path deeper = deep / std::string(60, 'e');
+    struct Case {
+        fs::path dir;
+        std::string name;
+        bool prefs, guide;  // whether the name fits its buffer
+    };
+    const Case cases[] = {
+        {top / "long-name", longName, true, true},
+        {deep, std::string(60, 'p'), true, false},  // directory and name over 500
+        {deeper, "kestrix", false, false},           // the directory alone over 512
+        {top / "kx:weird", "kestrix", true, true},
+    };
+    for (const Case &c : cases) {
+        PlacedProgram program(c.dir, c.name);
+        std::ofstream(c.dir / (c.name + ".png")) << "\x89PNG\r\n\x1a\n-not-really";
+        const std::string dir = c.dir.string() + "/";
+        std::map<std::string, std::string> found = program.run();
+        EXPECT_EQ(found["dir"], dir) << c.dir;
+        EXPECT_EQ(found["progname"], program.path().string()) << c.dir;
+        EXPECT_EQ(found["prefs"], c.prefs ? dir + "Kestrix.prefs" : "") << c.dir;
+        EXPECT_EQ(found["guide"], c.guide ? dir + "Kestrix.guide" : "") << c.dir;
+        EXPECT_EQ(found["icon"], program.path().string() + ".png") << c.dir;
+    }
+    fs::remove_all(top);
+}
+
+TEST(ProgramDirectory, AColonInItKeepsItsToolsFirstForCommands) {
+    const fs::path dir = fs::path(PROGRAM_PROBE).parent_path() / ("probe-colon-" + std::to_string(getpid())) / "kx:weird";
+    PlacedProgram program(dir, "kestrix");
+    fs::create_directories(dir / "tools");
+    std::ofstream(dir / "tools" / "cjpeg") << "#!/bin/sh\necho \"the front, given $*\"\n";
+    fs::permissions(dir / "tools" / "cjpeg", fs::perms::owner_all);
+    std::map<std::string, std::string> found = program.run("cjpeg -h");
+    EXPECT_EQ(found["output"], "the front, given -h\n");
+    fs::remove_all(dir.parent_path());
 }
 
 TEST(ProgramIcon, IsThePngBesideTheProgramElseTheDefault) {
@@ -188,11 +268,17 @@ protected:
     fs::path config;
 };
 
-TEST_F(InstalledProgram, WithoutADisplayItSaysSoAndEndsWithTwenty) {
+TEST_F(InstalledProgram, WithoutADisplayOrAPlatformThatStartsItSaysSoAndEndsWithTwenty) {
+    const std::string kms = (config / "kms.json").string();
+    std::ofstream(kms) << R"({"device": "/nonexistent/dri/card0"})";
     const std::vector<std::vector<std::string>> environments = {
         {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},
         {"DISPLAY=:9999", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},  // a display nobody serves
         {"DISPLAY=:9999", "-WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"},
+        {"DISPLAY=localhost:77", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},  // nothing listens over TCP
+        {"QT_QPA_PLATFORM=bogus"},                                         // no such plugin
+        {"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_INTEGRATION=eglfs_kms",    // no device
+         "QT_QPA_EGLFS_KMS_CONFIG=" + kms},
     };
     for (const auto &env : environments) {
         ChildResult r = runProgram(KESTRIX_BINARY, env, "/");
@@ -201,13 +287,102 @@ TEST_F(InstalledProgram, WithoutADisplayItSaysSoAndEndsWithTwenty) {
     }
 }
 
-TEST_F(InstalledProgram, CtrlCWhileWaitingEndsWithZeroAndSavesNothing) {
-    ChildResult r = runProgram(KESTRIX_BINARY,
-                               {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config.string()}, "/", 1500);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(fs::exists(config / "kestrix" / "Kestrix.prefs"));
+// A free X display number, and an X server on it that listens over TCP.
+class TcpXServer {
+public:
+    TcpXServer() {
+        for (number_ = 200 + getpid() % 500; fs::exists("/tmp/.X11-unix/X" + std::to_string(number_)); ++number_) {
+        }
+        const std::string display = ":" + std::to_string(number_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-listen", "tcp", "-ac", "-screen", "0", "640x480x24",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~TcpXServer() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool answers() const {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(uint16_t(6000 + number_));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool ok = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+        close(fd);
+        return ok;
+    }
+    std::string display() const { return "localhost:" + std::to_string(number_); }
+
+private:
+    int number_ = 0;
+    pid_t pid_ = -1;
+};
+
+TEST_F(InstalledProgram, StartsWhereItsDisplayOrPlatformAnswers) {
+    TcpXServer x;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!x.answers() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(x.answers()) << "Xvfb did not start";
+    const std::vector<std::vector<std::string>> environments = {
+        {"DISPLAY=" + x.display(), "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},  // an X server over TCP
+        {"-DISPLAY", "-WAYLAND_DISPLAY", "QT_QPA_PLATFORM=minimal"},       // tried once, and it starts
+    };
+    for (const auto &env : environments) {
+        ChildResult r = runProgram(KESTRIX_BINARY,
+                                   {env[0], env[1], env[2], "XDG_CONFIG_HOME=" + config.string(),
+                                    "LSAN_OPTIONS=suppressions=" THIRD_PARTY_LEAKS},
+                                   "/", SIGTERM);
+        EXPECT_EQ(r.exitCode, 0) << env[0] << env[2] << " " << r.err;
+        EXPECT_EQ(r.out, "") << env[0] << env[2];
+    }
+}
+
+TEST_F(InstalledProgram, CtrlCTermAndHangUpWhileWaitingEndWithZeroAndSaveNothing) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        ChildResult r =
+            runProgram(KESTRIX_BINARY, {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config.string()}, "/", sig);
+        EXPECT_EQ(r.signal, 0) << strsignal(sig);
+        EXPECT_EQ(r.exitCode, 0) << strsignal(sig) << " " << r.err;
+        EXPECT_EQ(r.out, "") << strsignal(sig);
+        EXPECT_FALSE(fs::exists(config / "kestrix" / "Kestrix.prefs")) << strsignal(sig);
+    }
+}
+
+TEST(Shutdown, TermAndHangUpLetRunningCommandsEndAndTheirConsolesCloseFirst) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        const fs::path marker = fs::temp_directory_path() / ("kestrix-ended-" + std::to_string(getpid()));
+        fs::remove(marker);
+        ChildResult r = runWith([&] {
+            // Once the program runs its loop, start a command and ask the program to end.
+            std::thread([sig, marker] {
+                while (!QCoreApplication::instance()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                static std::function<void()> attempt;
+                attempt = [sig, marker] {
+                    if (!kestrix::win || !kestrix::win->getNumber(mui::Attr::Open)) {
+                        QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
+                        return;
+                    }
+                    kestrix::pourcentage = kestrix::TRUE;
+                    const std::string line = "echo working; sleep 0.3; touch '" + marker.string() + "'";
+                    kestrix::proc_Execute(line.c_str(), kestrix::TRUE, 16384);
+                    kill(getpid(), sig);
+                };
+                QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
+            }).detach();
+        });
+        EXPECT_EQ(r.signal, 0) << strsignal(sig);
+        EXPECT_EQ(r.exitCode, 0) << strsignal(sig) << " " << r.err;
+        EXPECT_TRUE(fs::exists(marker)) << strsignal(sig) << ": the command ran to its end";
+        fs::remove(marker);
+    }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -52,7 +54,7 @@ TEST_P(ConsoleLife, ShowsAndClosesByItsOptions) {
     con::Info i = infoOf(id);
     EXPECT_EQ(i.state, c.afterClose);
     EXPECT_EQ(i.everShown, c.everShown);
-    EXPECT_EQ(i.text, c.written ? "hello\n" : "");
+    EXPECT_EQ(con::text(id), c.written ? "hello\n" : "");
     con::closeWindow(id);
     EXPECT_EQ(infoOf(id).state, State::Closed);
 }
@@ -76,11 +78,13 @@ TEST(Console, AutoShowsAtFirstOutputAndKeepsGeometryAndTitle) {
     write(fh, "first");
     EXPECT_EQ(infoOf(id).state, State::Shown);
 
-    std::uint64_t seen = 0;
-    EXPECT_EQ(con::textSince(id, &seen), "first");
+    con::TextCursor seen;
+    EXPECT_EQ(con::textSince(id, &seen).text, "first");
     write(fh, " second");
-    EXPECT_EQ(con::textSince(id, &seen), " second");
-    EXPECT_EQ(con::textSince(id, &seen), "");
+    con::TextChange next = con::textSince(id, &seen);
+    EXPECT_EQ(next.from, 5u);
+    EXPECT_EQ(next.text, " second");
+    EXPECT_EQ(con::textSince(id, &seen).text, "");
     Close(fh);
     con::closeWindow(id);
 }
@@ -101,7 +105,7 @@ TEST(Console, ReadGetsTypedLinesAndEndsAtCtrlD) {
     EXPECT_EQ(reader.get(), "one line, longer than the buffer\ntail");
     con::Info i = infoOf(id);
     EXPECT_TRUE(i.inputEnded);
-    EXPECT_EQ(i.text, "one line, longer than the buffer\ntail");  // typed text shows
+    EXPECT_EQ(con::text(id), "one line, longer than the buffer\ntail");  // typed text shows
     Close(fh);
 }
 
@@ -113,7 +117,7 @@ TEST(Console, ClosedByTheUserTakesNoMoreOutputAndReadsEnd) {
     EXPECT_EQ(Write(fh, "after", 5), -1);
     char c;
     EXPECT_EQ(Read(fh, &c, 1), 0);
-    EXPECT_EQ(infoOf(id).text, "before");
+    EXPECT_EQ(con::text(id), "before");
     Close(fh);
 }
 
@@ -124,12 +128,94 @@ TEST(Console, VeryLongOutputKeepsTheNewestText) {
     line += '\n';
     for (int i = 0; i < 20000; ++i) Write(fh, line.data(), int32_t(line.size()));
     write(fh, "last line\n");
-    con::Info i = infoOf(id);
-    EXPECT_LE(i.text.size(), size_t(1) << 20);
-    EXPECT_GT(i.text.size(), size_t(1) << 19);
-    EXPECT_EQ(i.text.substr(i.text.size() - 10), "last line\n");
-    EXPECT_EQ(i.text.front(), 'x');  // cut at a line start
-    EXPECT_EQ(i.text.size() % 100, 10u);
+    std::string text = con::text(id);
+    EXPECT_LE(text.size(), size_t(1) << 20);
+    EXPECT_GT(text.size(), size_t(1) << 19);
+    EXPECT_EQ(text.substr(text.size() - 10), "last line\n");
+    EXPECT_EQ(text.front(), 'x');  // cut at a line start
+    EXPECT_EQ(text.size() % 100, 10u);
+
+    // Closed, it keeps only the end of its text.
+    Close(fh);
+    con::closeWindow(id);
+    std::string closed = con::text(id);
+    EXPECT_LE(closed.size(), size_t(64) * 1024);
+    EXPECT_EQ(closed, text.substr(text.size() - closed.size()));
+}
+
+struct ReturnCase {
+    std::vector<std::string> writes;
+    std::string text;
+};
+
+void PrintTo(const ReturnCase &c, std::ostream *os) {
+    for (const std::string &w : c.writes) *os << ::testing::PrintToString(w) << " ";
+}
+
+class CarriageReturn : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(CarriageReturn, GoesBackToTheStartOfTheLineAsInATerminal) {
+    con::Id id;
+    BPTR fh = openConsole("/CLOSE", &id);
+    for (const std::string &w : GetParam().writes) write(fh, w.c_str());
+    EXPECT_EQ(con::text(id), GetParam().text);
+    Close(fh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarriageReturn,
+    ::testing::Values(ReturnCase{{"a\rb\n"}, "b\n"},
+                      ReturnCase{{"progress 10%\r", "progress 20%\r", "progress 100%\n"}, "progress 100%\n"},
+                      ReturnCase{{"abc\rX"}, "Xbc"},                         // the rest of the line stays
+                      ReturnCase{{"one\r\n", "two\r\n"}, "one\ntwo\n"},      // CR LF line ends
+                      ReturnCase{{"one\ntwo\rTWO\n"}, "one\nTWO\n"},        // only the current line
+                      ReturnCase{{"ab", "\r", "c"}, "cb"},                    // across writes
+                      ReturnCase{{"\xC3\xA9t\xC3\xA9\rete"}, "ete"},        // character for character
+                      ReturnCase{{"abc\r\xC3\xA9"}, "\xC3\xA9" "bc"},
+                      ReturnCase{{"ab\r\xC3", "\xA9"}, "\xC3\xA9" "b"},      // a character split between writes
+                      ReturnCase{{"\r\rx\r"}, "x"}));
+
+// What a reader holds, kept up by textSince alone.
+struct Reader {
+    con::TextCursor cursor;
+    std::uint64_t base = 0;
+    std::string held;
+
+    bool read(con::Id id, size_t maxBytes) {
+        con::TextChange c = con::textSince(id, &cursor, maxBytes);
+        if (c.keptFrom > base) {
+            held.erase(0, size_t(std::min<std::uint64_t>(held.size(), c.keptFrom - base)));
+            base = std::max(base, c.keptFrom);
+        }
+        EXPECT_GE(c.from, base);
+        EXPECT_LE(c.from, base + held.size());
+        held.resize(size_t(c.from - base));
+        held += c.text;
+        return c.more;
+    }
+};
+
+TEST(Console, AReaderFollowsTheTextThroughRewritesAndCuts) {
+    con::Id id;
+    BPTR fh = openConsole("/CLOSE", &id);
+    std::mt19937 random(8);
+    const std::vector<std::string> pieces = {"x", "progress", " 10%", "\r", "\n", "\xC3\xA9", "\xC3",
+                                             "\xA9", std::string(3000, 'l'), std::string(70000, 'L'), "\r\n"};
+    Reader whole, slow;
+    for (int step = 0; step < 1200; ++step) {
+        const std::string &piece = pieces[random() % pieces.size()];
+        Write(fh, piece.data(), int32_t(piece.size()));
+        // One reader looks after every write, in small bites; the other now and then.
+        while (whole.read(id, 1 + random() % 5000)) {
+        }
+        ASSERT_EQ(whole.held, con::text(id)) << "step " << step;
+        if (random() % 50 == 0) {
+            while (slow.read(id, SIZE_MAX)) {
+            }
+            ASSERT_EQ(slow.held, con::text(id)) << "step " << step;
+        }
+    }
+    EXPECT_GT(whole.base, 0u) << "the text was cut meanwhile";
     Close(fh);
 }
 

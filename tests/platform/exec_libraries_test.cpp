@@ -1,6 +1,8 @@
 // Libraries by name: built-ins with injected failures, and disk libraries
 // loaded from LIBS:, shared by openers and unloaded after an expunge.
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -167,9 +169,24 @@ TEST(BuiltInLibrary, MuimasterNeedsADisplayThatAnswersOrAHeadlessPlatform) {
     };
 
     const int number = 4000 + getpid() % 1000;
-    const std::string liveX = ":" + std::to_string(number) + ".0";
+    const std::string liveX = std::string(":") + std::to_string(number) + ".0";
     ListeningSocket xServer("/tmp/.X11-unix/X" + std::to_string(number), true);
     ASSERT_TRUE(xServer.ok());
+    // An X server over TCP listens on port 6000 + its number.
+    int tcpNumber = 0;
+    int tcpServer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    for (int n = 300 + getpid() % 300; n < 1000 && !tcpNumber; ++n) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(uint16_t(6000 + n));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(tcpServer, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && listen(tcpServer, 4) == 0)
+            tcpNumber = n;
+    }
+    ASSERT_NE(tcpNumber, 0);
+    const std::string liveTcpX = "localhost:" + std::to_string(tcpNumber);
+    const std::string namedTcpX = "tcp/" + liveTcpX;
+    const std::string deadTcpX = "127.0.0.1:" + std::to_string(tcpNumber + 1);
     fs::path runtime = fs::temp_directory_path() / ("kestrix-runtime-" + std::to_string(getpid()));
     fs::create_directories(runtime);
     ListeningSocket compositor((runtime / "wayland-k").string(), false);
@@ -185,7 +202,9 @@ TEST(BuiltInLibrary, MuimasterNeedsADisplayThatAnswersOrAHeadlessPlatform) {
         {":9999", nullptr, nullptr, false},  // no server there
         {"not a display", nullptr, nullptr, false},
         {liveX.c_str(), nullptr, nullptr, true},
-        {"far.example:0", nullptr, nullptr, true},  // not probed
+        {liveTcpX.c_str(), nullptr, nullptr, true},
+        {namedTcpX.c_str(), nullptr, nullptr, true},
+        {deadTcpX.c_str(), nullptr, nullptr, false},  // what a stale remote session leaves
         {nullptr, "wayland-k", nullptr, true},
         {nullptr, "wayland-gone", nullptr, false},
         {nullptr, nullptr, "offscreen", true},
@@ -207,6 +226,7 @@ TEST(BuiltInLibrary, MuimasterNeedsADisplayThatAnswersOrAHeadlessPlatform) {
     EXPECT_EQ(OpenLibrary("muimaster.library", 22), nullptr);
     for (size_t i = 0; i < std::size(vars); ++i) put(vars[i], saved[i] ? saved[i]->c_str() : nullptr);
     fs::remove_all(runtime);
+    close(tcpServer);
 }
 
 TEST(Resident, MorphOSIsFoundAndNothingElse) {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -47,13 +49,27 @@ bool ended(con::Id id) { return infoOf(id).commandEnded; }
 
 class ProcessStart : public ::testing::Test {
 protected:
+    // What ignores the hang-up is killed soon, so the tests need not wait long.
+    void SetUp() override { con::testing::setHangUpGrace(std::chrono::milliseconds(300)); }
     void TearDown() override {
         con::testing::setShell("");
         platform::testing::reset();
         con::testing::closeAll();
         ASSERT_TRUE(eventually([] { return con::activeCommands() == 0; }));
+        con::testing::setHangUpGrace(std::chrono::milliseconds(0));
+        con::testing::setCommandSlots(0);
+        con::testing::countProcReads(false);
     }
 };
+
+// Gone, or a zombie nobody reaps (its parent ended too).
+bool processEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    size_t close = text.rfind(')');
+    return close == std::string::npos || text.compare(close + 1, 3, " Z ") == 0 || text.compare(close + 1, 3, " X ") == 0;
+}
 
 // Commands that run beside the test's own thread (also run under TSan).
 class ProcessConcurrency : public ProcessStart {};
@@ -64,7 +80,7 @@ TEST_F(ProcessStart, SynchronousReturnsTheExitCodeWithAllOutputInItsConsole) {
     con::Info i = infoOf(s.console);
     EXPECT_TRUE(i.commandEnded);
     EXPECT_EQ(i.exitCode, 7);
-    EXPECT_EQ(i.text, "out\nerr\nlate\nExit status: 7\n");
+    EXPECT_EQ(con::text(s.console), "out\nerr\nlate\nExit status: 7\n");
     EXPECT_EQ(i.state, State::Shown);  // a failure stays to be read
 }
 
@@ -88,7 +104,7 @@ TEST_F(ProcessStart, ConsoleEndsByHowTheCommandEnds) {
         con::Info i = infoOf(s.console);
         EXPECT_EQ(i.state, c.state) << c.line << c.options;
         EXPECT_EQ(i.everShown, c.everShown) << c.line << c.options;
-        EXPECT_EQ(i.text, c.text) << c.line << c.options;
+        EXPECT_EQ(con::text(s.console), c.text) << c.line << c.options;
     }
 }
 
@@ -98,10 +114,10 @@ TEST_F(ProcessConcurrency, AsynchronousReturnsAtOnceAndTheCommandTakesTypedInput
     // Nothing written yet: the console shows because the command waits for it.
     ASSERT_TRUE(eventually([&] { return infoOf(s.console).state == State::Shown; }));
     EXPECT_TRUE(infoOf(s.console).commandRunning);
-    EXPECT_EQ(infoOf(s.console).text, "");
+    EXPECT_EQ(con::text(s.console), "");
     con::typeLine(s.console, "a b  c");
     ASSERT_TRUE(eventually([&] { return ended(s.console); }));
-    EXPECT_EQ(infoOf(s.console).text, "a b  c\ngot a b  c\n");
+    EXPECT_EQ(con::text(s.console), "a b  c\ngot a b  c\n");
     EXPECT_EQ(infoOf(s.console).state, State::Closed);
 }
 
@@ -111,7 +127,7 @@ TEST_F(ProcessConcurrency, CtrlDEndsTheInput) {
     con::typeLine(s.console, "line");
     con::endInput(s.console);
     ASSERT_TRUE(eventually([&] { return ended(s.console); }));
-    EXPECT_EQ(infoOf(s.console).text, "line\nline\ndone\n");
+    EXPECT_EQ(con::text(s.console), "line\nline\ndone\n");
     EXPECT_EQ(infoOf(s.console).state, State::Shown);  // WAIT
 }
 
@@ -125,19 +141,91 @@ TEST_F(ProcessStart, ASilentCommandNeverShowsItsConsole) {
 TEST_F(ProcessConcurrency, ClosingTheConsoleHangsUpTheCommand) {
     for (const char *line : {"echo up; sleep 30", "trap '' HUP; echo up; sleep 30"}) {
         Started s = run(line, true, "/AUTO/CLOSE/WAIT");
-        ASSERT_TRUE(eventually([&] { return infoOf(s.console).text == "up\n"; })) << line;
+        ASSERT_TRUE(eventually([&] { return con::text(s.console) == "up\n"; })) << line;
         con::closeWindow(s.console);
         // One that ignores the hang-up is killed after a grace time.
         ASSERT_TRUE(eventually([&] { return ended(s.console); })) << line;
         con::Info i = infoOf(s.console);
         EXPECT_NE(i.exitSignal, 0) << line;
-        EXPECT_EQ(i.text, "up\n") << line;  // no failure report for what the user ended
+        EXPECT_EQ(con::text(s.console), "up\n") << line;  // no failure report for what the user ended
     }
+}
+
+TEST_F(ProcessConcurrency, ClosingTheConsoleEndsEveryProcessOfTheCommand) {
+    // Each ignores the hang-up and TERM, writes its pid and waits; some leave
+    // the command's process group or session, or lose their parent.
+    dos_test::TempDir dir;
+    const std::string stubborn = "sh -c 'trap \"\" HUP TERM; echo $$ > \"$1\"; exec sleep 100' - '" + (dir / "pid") + "'";
+    const std::string lines[] = {
+        "echo started; " + stubborn + " & sleep 101",
+        "echo started; setsid " + stubborn,
+        "echo started; timeout 30 " + stubborn,
+        "echo started; (setsid " + stubborn + " &); sleep 102",
+    };
+    for (const std::string &line : lines) {
+        std::filesystem::remove(dir / "pid");
+        Started s = run(line, true, "/AUTO/CLOSE/WAIT");
+        ASSERT_TRUE(eventually([&] { return con::text(s.console) == "started\n" && !dos_test::readFile(dir / "pid").empty(); }))
+            << line;
+        pid_t stubbornPid = std::stoi(dos_test::readFile(dir / "pid"));
+        con::closeWindow(s.console);
+        EXPECT_TRUE(eventually([&] { return processEnded(stubbornPid); })) << line;
+        EXPECT_TRUE(eventually([&] { return ended(s.console); })) << line;
+    }
+}
+
+TEST_F(ProcessConcurrency, AConsoleShowsForEveryReaderOfItsInput) {
+    // Nothing is written: each shows because a process waits to read it.
+    const char *readers[] = {
+        "cat",
+        "timeout 30 cat",
+        "setsid cat",
+        "python3 -c 'import select, sys; select.select([sys.stdin], [], [])'",
+        "python3 -c 'import select; p = select.poll(); p.register(0, select.POLLIN); p.poll()'",
+        "python3 -c 'import select; e = select.epoll(); e.register(0, select.EPOLLIN); e.poll()'",
+        "python3 -c 'import os; fd = os.dup(0); os.close(0); os.read(fd, 1)'",  // not at descriptor 0
+        "sleep 1; cat",  // after a while of silence, when the watch looks less often
+    };
+    for (const char *line : readers) {
+        Started s = run(line, true);
+        EXPECT_TRUE(eventually([&] { return infoOf(s.console).state == State::Shown; })) << line;
+        EXPECT_EQ(con::text(s.console), "") << line;
+        con::endInput(s.console);
+        EXPECT_TRUE(eventually([&] { return ended(s.console); })) << line;
+    }
+}
+
+TEST_F(ProcessConcurrency, AConsoleStaysHiddenWhileItsCommandWaitsForSomethingElse) {
+    // Waits in select and in read, on a pipe of its own, holding the console's.
+    Started s = run("python3 -c 'import os, select; r, w = os.pipe(); select.select([r], [], [], 0.4); "
+                    "os.write(w, b\"x\"); os.read(r, 1); os.close(w); os.read(r, 1)'",
+                    true);
+    ASSERT_TRUE(eventually([&] { return ended(s.console); }));
+    EXPECT_FALSE(infoOf(s.console).everShown);
+}
+
+TEST_F(ProcessConcurrency, TheInputWatcherReadsEachProcessEntryOncePerLook) {
+    con::testing::setCommandSlots(16);
+    std::vector<con::Id> sleepers;
+    for (int i = 0; i < 16; ++i) sleepers.push_back(run("sleep 30", true).console);
+    ASSERT_TRUE(eventually([] { return con::activeCommands() == 16; }));
+    con::testing::countProcReads(true);
+    ASSERT_TRUE(eventually([] { return con::testing::procReads().scans >= 3; }));
+    con::testing::ProcReads reads = con::testing::procReads();
+    con::testing::countProcReads(false);
+    EXPECT_EQ(reads.repeated, 0u);
+    size_t processes = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc"))
+        processes += entry.path().filename().string().find_first_not_of("0123456789") == std::string::npos;
+    std::printf("[ measured ] %.1f /proc reads per look, %zu processes\n", double(reads.reads) / double(reads.scans),
+                processes);
+    EXPECT_LT(reads.reads / reads.scans, 3 * processes + 50);
+    for (con::Id id : sleepers) EXPECT_FALSE(infoOf(id).everShown);
 }
 
 TEST_F(ProcessStart, CommandsRunInAProcessGroupOfTheirOwn) {
     Started s = run("cut -d' ' -f5 /proc/$$/stat; echo $$", false, "/AUTO/CLOSE/WAIT");
-    std::string text = infoOf(s.console).text;
+    std::string text = con::text(s.console);
     std::string group = text.substr(0, text.find('\n'));
     std::string shell = text.substr(text.find('\n') + 1);
     EXPECT_EQ(group + "\n", shell);
@@ -150,17 +238,30 @@ TEST_F(ProcessStart, CommandsGetOnlyTheirThreeDescriptorsAndDefaultSignals) {
     signal(SIGPIPE, SIG_DFL);
     EXPECT_EQ(s.result, 0);
     // yes ends quietly by SIGPIPE, not with a "Broken pipe" message.
-    EXPECT_EQ(infoOf(s.console).text, "0\n1\n2\ny\n");
+    EXPECT_EQ(con::text(s.console), "0\n1\n2\ny\n");
 }
 
 TEST_F(ProcessStart, ToolsOfTheProgramComeFirstOnThePath) {
-    dos_test::TempDir dir;
-    std::filesystem::create_directory(dir / "tools");
-    dos_test::writeFile(dir / "tools/ls", "#!/bin/sh\necho \"our ls $*\"\n");
-    std::filesystem::permissions(dir / "tools/ls", std::filesystem::perms::owner_all);
-    platform::testing::setProgramDir(dir.path());
-    Started s = run("ls -x; echo \"${PATH%%:*}\"", false, "/AUTO/CLOSE/WAIT");
-    EXPECT_EQ(infoOf(s.console).text, "our ls -x\n" + dir.path() + "/tools\n");
+    // A colon cannot stand in PATH: a link to such a directory does.
+    for (const char *folder : {"kestrix", "kx:weird"}) {
+        dos_test::TempDir top;
+        const std::string dir = top / folder;
+        std::filesystem::create_directories(dir + "/tools");
+        dos_test::writeFile(dir + "/tools/ls", "#!/bin/sh\necho \"our ls $*\"\n");
+        std::filesystem::permissions(dir + "/tools/ls", std::filesystem::perms::owner_all);
+        platform::testing::setProgramDir(dir);
+        Started s = run("ls -x; first=\"${PATH%%:*}\"; echo \"$first\"; cd \"$first\" && pwd -P", false,
+                        "/AUTO/CLOSE/WAIT");
+        std::string text = con::text(s.console);
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), "our ls -x\n") << folder;
+        std::string first = text.substr(text.find('\n') + 1);
+        first = first.substr(0, first.find('\n'));
+        EXPECT_EQ(first.find(':'), std::string::npos) << folder;
+        EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), dir + "/tools\n") << folder;
+        if (std::string(folder) == "kestrix") {
+            EXPECT_EQ(first, dir + "/tools");
+        }
+    }
 }
 
 TEST_F(ProcessStart, ACommandPathListIsSearchedAndFreedByTheCommand) {
@@ -173,7 +274,7 @@ TEST_F(ProcessStart, ACommandPathListIsSearchedAndFreedByTheCommand) {
     con::Id id = con::lastOpened();
     TagItem tags[] = {{SYS_Input, fh}, {NP_Path, reinterpret_cast<BPTR>(node)}, {TAG_DONE, 0}};
     EXPECT_EQ(SystemTagList("only-here", tags), 0);
-    EXPECT_EQ(infoOf(id).text, "found\n");
+    EXPECT_EQ(con::text(id), "found\n");
 }
 
 TEST_F(ProcessStart, OutputMayGoToAPlainFile) {

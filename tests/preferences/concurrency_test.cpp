@@ -22,8 +22,10 @@ uint32_t ownGroupOf(int t) { return PREFS_ID('O', 'W', 'N', 'A' + t); }
 // A value that says who wrote it in which round; its size changes with the
 // round, so both the in-place and the moving re-store run.
 Bytes valueOf(int t, int round, uint32_t tag) {
-    Bytes v = {static_cast<uint8_t>(t), static_cast<uint8_t>(round), static_cast<uint8_t>(tag)};
-    v.resize(3 + static_cast<size_t>(round % 3) * 5, static_cast<uint8_t>(t ^ round));
+    Bytes v(3 + static_cast<size_t>(round % 3) * 5, static_cast<uint8_t>(t ^ round));
+    v[0] = static_cast<uint8_t>(t);
+    v[1] = static_cast<uint8_t>(round);
+    v[2] = static_cast<uint8_t>(tag);
     return v;
 }
 

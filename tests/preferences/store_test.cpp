@@ -84,7 +84,7 @@ TEST_F(Store, IdOrTagZeroStoresAndFindsNothing) {
 
 TEST_F(Store, ReStoringWithTheSameSizeKeepsThePlaceAnotherSizeMovesToTheEnd) {
     PrefsHandle *h = ObtainPrefs(lib, nullptr);
-    for (uint32_t tag : {1u, 2u, 3u}) put(h, kJpeg, tag, textOf("v" + std::to_string(tag)));
+    for (uint32_t tag : {1u, 2u, 3u}) put(h, kJpeg, tag, textOf(std::string("v") + std::to_string(tag)));
     put(h, kJpeg, 1, textOf("w1"));
     std::vector<Value> same = contents(h);
     ASSERT_EQ(same.size(), 3u);

@@ -1,7 +1,8 @@
 // Console windows as a user meets them: they appear, show the output, take
 // typed input and Ctrl-D, stay or close, and closing one ends its command.
+#include <QClipboard>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include "toolkit/console_view.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,7 +23,7 @@ using kestrix::TRUE;
 
 class ConsoleWindows : public GuiTest {};
 
-std::string shownText(mui::ConsoleWindow *w) { return w->output()->toPlainText().toStdString(); }
+std::string shownText(mui::ConsoleWindow *w) { return w->output()->text(); }
 
 TEST_F(ConsoleWindows, AppearAtTheFirstOutputWithTheirTitleAndGeometry) {
     proc_Execute("sleep 0.2; echo hello from cjpeg; sleep 30", TRUE, 16384);
@@ -40,6 +41,35 @@ TEST_F(ConsoleWindows, AppearAtTheFirstOutputWithTheirTitleAndGeometry) {
     ASSERT_TRUE(eventually([&] { return infoOf(id).commandEnded; }));
     EXPECT_EQ(infoOf(id).state, con::State::Closed);
     EXPECT_FALSE(consoleWindowOf(id));
+}
+
+TEST_F(ConsoleWindows, ACarriageReturnGoesBackToTheStartOfTheLine) {
+    proc_Execute("printf 'a\\rb\\n'; printf 'progress 10%%\\rprogress 20%%\\n'", FALSE, 16384);
+    con::Id id = con::lastOpened();
+    ASSERT_TRUE(eventually([&] { return consoleWindowOf(id) && shownText(consoleWindowOf(id)) == "b\nprogress 20%\n"; }));
+    std::vector<QString> rows = consoleWindowOf(id)->output()->visibleRows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "b");
+    EXPECT_EQ(rows[1], "progress 20%");
+}
+
+TEST_F(ConsoleWindows, TheMouseSelectsTextToCopy) {
+    proc_Execute("echo first line; echo second line", FALSE, 16384);
+    con::Id id = con::lastOpened();
+    ASSERT_TRUE(eventually([&] { return consoleWindowOf(id) && shownText(consoleWindowOf(id)) == "first line\nsecond line\n"; }));
+    mui::ConsoleView *view = consoleWindowOf(id)->output();
+    // From the "l" of the first line to the end of "second".
+    const QFontMetrics metrics(view->font());
+    const int column = metrics.horizontalAdvance('M'), row = metrics.lineSpacing();
+    QWidget *area = view->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(2 + 6 * column, row / 2));
+    QTest::mouseMove(area, QPoint(2 + 6 * column + column / 2, row + row / 2));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(2 + 6 * column, row + row / 2));
+    EXPECT_EQ(view->selectedText(), "line\nsecond");
+    view->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "line\nsecond");
+    view->selectAll();
+    EXPECT_EQ(view->selectedText(), "first line\nsecond line\n");
 }
 
 TEST_F(ConsoleWindows, TakeTypedLinesAndCtrlD) {
@@ -108,7 +138,7 @@ TEST_F(ConsoleWindows, ASynchronousStartKeepsConsolesWorkingAndTheProgramsWindow
 
     con::Info i = infoOf(con::lastOpened());
     EXPECT_TRUE(i.commandEnded);
-    EXPECT_EQ(i.text, "yes\nanswer: yes\n");
+    EXPECT_EQ(con::text(i.id), "yes\nanswer: yes\n");
     EXPECT_TRUE(blockedMeanwhile);
     EXPECT_EQ(presses, 1);  // the click during the wait was not taken
     EXPECT_FALSE(app->inputBlocked());

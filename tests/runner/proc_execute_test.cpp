@@ -59,7 +59,7 @@ TEST_F(ProcExecute, OnlyExactlyTrueChoosesTheClosingConsoleAndEveryCallResetsThe
 TEST_F(ProcExecute, SynchronousReturnsAfterTheCommandWithItsOutputInItsConsole) {
     con::Info i = execute("echo first; sleep 0.3; echo last", FALSE);
     EXPECT_TRUE(i.commandEnded);
-    EXPECT_EQ(i.text, "first\nlast\n");
+    EXPECT_EQ(con::text(i.id), "first\nlast\n");
     EXPECT_EQ(i.state, State::Shown);  // the waiting console stays
 }
 
@@ -70,14 +70,14 @@ TEST_F(ProcExecute, AsynchronousReturnsWhileTheCommandRuns) {
     EXPECT_FALSE(i.commandEnded);
     con::endInput(i.id);
     ASSERT_TRUE(eventually([&] { return infoOf(i.id).commandEnded; }));
-    EXPECT_EQ(infoOf(i.id).text, "ended\n");
+    EXPECT_EQ(con::text(i.id), "ended\n");
 }
 
 TEST_F(ProcExecute, AFailureStaysWithItsStatusAndASilentSuccessNeverShows) {
     pourcentage = TRUE;
     con::Info failed = execute("echo 'cjpeg: cannot open x.ppm' >&2; exit 1", FALSE);
     EXPECT_EQ(failed.state, State::Shown);
-    EXPECT_EQ(failed.text, "cjpeg: cannot open x.ppm\nExit status: 1\n");
+    EXPECT_EQ(con::text(failed.id), "cjpeg: cannot open x.ppm\nExit status: 1\n");
 
     pourcentage = TRUE;
     con::Info silent = execute("true", FALSE);

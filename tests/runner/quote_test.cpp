@@ -103,7 +103,6 @@ class HostileValues : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("KESTRIX_RECORD", (dir / "args").c_str(), 1);
-
     }
     void TearDown() override {
         unsetenv("KESTRIX_RECORD");

@@ -13,9 +13,14 @@
 // it after its command has ended until the user closes it. Without WAIT it
 // closes when its command ends, unless the command failed: then it stays with
 // the exit status on its last line.
+//
+// The text behaves like a terminal's scrollback: the newest 1 MiB is kept,
+// and a carriage return goes back to the start of its line, so what follows
+// writes over that line.
 #ifndef PLATFORM_CONSOLE_H
 #define PLATFORM_CONSOLE_H
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,18 +71,37 @@ struct Info {
     int exitCode = 0;    // when ended normally
     int exitSignal = 0;  // when ended by a signal
     bool inputEnded = false;  // Ctrl-D was given, or nothing more can be read
-    std::string text;    // what the window shows (the newest part when very long)
 };
 
 // The consoles not yet closed, oldest first.
 std::vector<Id> openConsoles();
 // The console opened last (0 before the first).
 Id lastOpened();
-// A console by id; consoles closed recently are still known.
+// A console by id; consoles closed recently are still known. The state
+// only: the text is read by the two calls below.
 std::optional<Info> info(Id id);
-// The text added since *offset (a count of bytes since the console opened);
-// moves *offset on.
-std::string textSince(Id id, std::uint64_t *offset);
+// The whole text the console keeps (of a closed one, its newest 64 KiB).
+std::string text(Id id);
+
+// A reader's place in a console's text, kept by the reader between calls.
+// Positions count bytes since the console opened.
+struct TextCursor {
+    std::uint64_t end = 0;        // what the reader holds ends here
+    std::uint64_t lineStart = 0;  // where its last line begins
+    std::uint64_t version = 0;    // the console's text as last read
+};
+// What a reader must do to hold the console's text again: forget what lies
+// before keptFrom (the console no longer keeps it), replace what it holds
+// from `from` on by `text`. `from` is the reader's end, or the start of its
+// last line when a carriage return has written over that line meanwhile.
+struct TextChange {
+    std::uint64_t keptFrom = 0;
+    std::uint64_t from = 0;
+    std::string text;
+    bool more = false;  // text beyond maxBytes waits for the next call
+};
+// The change since *cursor, at most maxBytes of text; moves *cursor on.
+TextChange textSince(Id id, TextCursor *cursor, std::size_t maxBytes = SIZE_MAX);
 
 // What the user does in a console window.
 // A line typed into the input line: shown in the console and sent to the
@@ -134,6 +158,20 @@ namespace testing {
 void setShell(const std::string &path);
 // Closes every console as the user would, hanging up what still runs.
 void closeAll();
+// Lets this many asynchronous commands run at once (0: one per processor).
+void setCommandSlots(unsigned slots);
+// How long a hung-up command has before it is killed (0 restores 3 s).
+void setHangUpGrace(std::chrono::milliseconds grace);
+
+// What the input watcher read in /proc, counted while counting is on.
+struct ProcReads {
+    std::uint64_t scans = 0;     // looks at every process
+    std::uint64_t reads = 0;     // files and links read in /proc
+    std::uint64_t repeated = 0;  // reads of an entry already read in the same scan
+};
+// Turns counting on (from zero) or off.
+void countProcReads(bool on);
+ProcReads procReads();
 }  // namespace testing
 
 }  // namespace platform::console
