@@ -366,7 +366,7 @@ TEST(Shutdown, TermAndHangUpLetRunningCommandsEndAndTheirConsolesCloseFirst) {
                 while (!QCoreApplication::instance()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 static std::function<void()> attempt;
                 attempt = [sig, marker] {
-                    if (!kestrix::win || !kestrix::win->getNumber(mui::Attr::Open)) {
+                    if (!kestrix::gui || !kestrix::gui->win->getNumber(mui::Attr::Open)) {
                         QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
                         return;
                     }

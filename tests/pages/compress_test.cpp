@@ -108,7 +108,7 @@ TEST_F(Compress, AFailingEntryKeepsItsConsoleAndTheBatchGoesOn) {
     writeFile(dir / "x.ppm", "this is text, not a picture\n");
     const std::vector<con::Id> consoles = runBatch(f, {dir / "x.ppm", dir / "a.ppm"});
     ASSERT_EQ(consoles.size(), 2u);
-    const con::Info failed = console(consoles[1]);
+    const test_support::ShownConsole failed = console(consoles[1]);
     EXPECT_NE(failed.state, con::State::Closed);
     EXPECT_NE(failed.text.find("Unrecognized input file format"), std::string::npos) << failed.text;
     EXPECT_NE(failed.text.find("Exit status: "), std::string::npos) << failed.text;
@@ -147,7 +147,7 @@ TEST_F(Compress, ADestinationThatIsTheSourceLeavesTheSourceAsItIs) {
         const std::vector<con::Id> consoles = runSingle(f, source, dest);
         EXPECT_EQ(readFile(source), bytes) << dest;
         ASSERT_EQ(consoles.size(), 1u) << dest;
-        const con::Info shown = console(consoles[0]);
+        const test_support::ShownConsole shown = console(consoles[0]);
         EXPECT_FALSE(shown.commandAttached);
         EXPECT_NE(shown.text.find("is the source file itself; nothing was run"), std::string::npos) << shown.text;
         EXPECT_NE(shown.state, con::State::Closed);

@@ -198,8 +198,8 @@ TEST_F(Frame, HelpShowsTheToolsUsageInAWaitingConsole) {
         ASSERT_NE(id, before) << c.command;
         ASSERT_TRUE(test_support::eventuallyQt([&] {
             auto info = con::info(id);
-            return info && info->commandEnded && info->text.find("sage: ") != std::string::npos;
-        })) << c.command << ": " << con::info(id).value_or(con::Info{}).text;
+            return info && info->commandEnded && con::text(id).find("sage: ") != std::string::npos;
+        })) << c.command << ": " << con::text(id);
         const con::Info info = *con::info(id);
         EXPECT_EQ(info.spec.title, std::string("Kestrix 1.7a (28.11.09) MorphOS,PPC- Output window: \"") + c.command);
         EXPECT_EQ(info.spec.geometry.x, 0);

@@ -14,6 +14,7 @@
 #include "kestrix_window.h"
 #include "pictures.h"
 #include "program_flags.h"
+#include "shown_console.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/list.h"
 
@@ -77,7 +78,7 @@ protected:
         for (con::Id id = before + 1; id <= con::lastOpened(); ++id) ids.push_back(id);
         return ids;
     }
-    static con::Info console(con::Id id) { return con::info(id).value_or(con::Info{}); }
+    static test_support::ShownConsole console(con::Id id) { return test_support::shownConsole(id); }
 
     void TearDown() override {
         KestrixWindow::TearDown();

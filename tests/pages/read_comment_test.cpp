@@ -36,13 +36,13 @@ protected:
         test_support::writeFile(dir / name, runTool({"wrjpgcom", "-c", comment, dir / "plain.jpg"}));
     }
     // Reads the file with the page's button; the console it opened.
-    con::Info readWithButton(const std::string &file) {
+    test_support::ShownConsole readWithButton(const std::string &file) {
         const con::Id before = con::lastOpened();
         enter(r->frame.source, file);
         run(r->frame.action);
-        const std::vector<con::Info> opened = consolesSince(before);
+        const std::vector<test_support::ShownConsole> opened = consolesSince(before);
         EXPECT_EQ(opened.size(), 1u) << file;
-        return opened.empty() ? con::Info{} : opened.back();
+        return opened.empty() ? test_support::ShownConsole{} : opened.back();
     }
     ReadCommentPage *r = nullptr;
 };
@@ -67,7 +67,7 @@ TEST_F(ReadComment, TheSwitchesGiveTheOptionsTheToolGets) {
 
 TEST_F(ReadComment, TheCommentsStayInAWaitingConsole) {
     makeCommented("a.jpg", "Holiday at the sea, caf\xc3\xa9 \\o/");
-    const con::Info plain = readWithButton(dir / "a.jpg");
+    const test_support::ShownConsole plain = readWithButton(dir / "a.jpg");
     EXPECT_TRUE(plain.spec.wait);
     EXPECT_TRUE(plain.commandEnded);
     EXPECT_EQ(plain.state, con::State::Shown);
@@ -77,7 +77,7 @@ TEST_F(ReadComment, TheCommentsStayInAWaitingConsole) {
     EXPECT_EQ(readWithButton(dir / "a.jpg").text, "Holiday at the sea, caf\xc3\xa9 \\o/\n");
 
     click(r->verbose_Rdjpgcom);
-    const con::Info verbose = readWithButton(dir / "a.jpg");
+    const test_support::ShownConsole verbose = readWithButton(dir / "a.jpg");
     EXPECT_NE(verbose.text.find("JPEG image is 67w * 45h, 3 color components"), std::string::npos) << verbose.text;
     EXPECT_NE(verbose.text.find("Holiday at the sea"), std::string::npos) << verbose.text;
 }
@@ -86,7 +86,7 @@ TEST_F(ReadComment, AnyFileNameIsReadAndRunsNothingElse) {
     click(r->raw_Rdjpgcom);
     for (const std::string &name : hostileNames()) {
         makeCommented(name, "comment of " + name);
-        const con::Info info = readWithButton(name.starts_with("-") ? name : dir / name);
+        const test_support::ShownConsole info = readWithButton(name.starts_with("-") ? name : dir / name);
         EXPECT_EQ(info.text, "comment of " + name + "\n");
     }
     EXPECT_FALSE(markerAppeared());
@@ -113,7 +113,7 @@ TEST_F(ReadComment, ABatchShowsEachFilesCommentsInAConsoleOfItsOwn) {
     click(r->raw_Rdjpgcom);
     const con::Id before = con::lastOpened();
     runBatchOver(r->frame, names);
-    const std::vector<con::Info> opened = consolesSince(before);
+    const std::vector<test_support::ShownConsole> opened = consolesSince(before);
     ASSERT_EQ(opened.size(), 3u);
     // In list order: the names sorted.
     const std::vector<std::string> order = {names[2], names[0], names[1]};

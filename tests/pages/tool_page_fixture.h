@@ -13,6 +13,7 @@
 #include "kestrix_window.h"
 #include "page_driving.h"
 #include "program_flags.h"
+#include "shown_console.h"
 
 namespace gui_test {
 
@@ -58,10 +59,10 @@ protected:
     }
 
     // The consoles opened after before, oldest first.
-    static std::vector<con::Info> consolesSince(con::Id before) {
-        std::vector<con::Info> found;
+    static std::vector<test_support::ShownConsole> consolesSince(con::Id before) {
+        std::vector<test_support::ShownConsole> found;
         for (con::Id id = before + 1; id <= con::lastOpened(); ++id)
-            if (auto info = con::info(id)) found.push_back(*info);
+            if (con::info(id)) found.push_back(test_support::shownConsole(id));
         return found;
     }
 

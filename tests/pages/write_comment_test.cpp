@@ -69,14 +69,14 @@ protected:
         test_support::writeFile(dir / "old.jpg", runTool({"wrjpgcom", "-c", "old comment", dir / "plain.jpg"}));
     }
     // Writes the source's copy with the page's button; the console it opened.
-    con::Info write(const std::string &source, const std::string &destination) {
+    test_support::ShownConsole write(const std::string &source, const std::string &destination) {
         const con::Id before = con::lastOpened();
         enter(w->frame.source, source);
         enter(w->frame.destination, destination);
         run(w->frame.action);
-        const std::vector<con::Info> opened = consolesSince(before);
+        const std::vector<test_support::ShownConsole> opened = consolesSince(before);
         EXPECT_EQ(opened.size(), 1u) << source;
-        return opened.empty() ? con::Info{} : opened.back();
+        return opened.empty() ? test_support::ShownConsole{} : opened.back();
     }
     struct Sources {
         bool text, file, textField, fileField;
@@ -191,7 +191,7 @@ TEST_F(WriteComment, AnOddCommentIsWrittenAndReadBackByteForByte) {
     w->str_Wrjpgcom->set(Attr::Contents, comment);
     ASSERT_EQ(w->str_Wrjpgcom->getText(Attr::Contents), comment);
     click(w->replace_Wrjpgcom);
-    const con::Info info = write(dir / "old.jpg", dir / "new.jpg");
+    const test_support::ShownConsole info = write(dir / "old.jpg", dir / "new.jpg");
     EXPECT_TRUE(info.spec.wait);
     EXPECT_TRUE(info.commandEnded);
     EXPECT_EQ(info.exitCode, 0) << info.text;
@@ -204,7 +204,7 @@ TEST_F(WriteComment, AnOddCommentIsWrittenAndReadBackByteForByte) {
     const con::Id before = con::lastOpened();
     enter(r.frame.source, dir / "new.jpg");
     run(r.frame.action);
-    const std::vector<con::Info> opened = consolesSince(before);
+    const std::vector<test_support::ShownConsole> opened = consolesSince(before);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].text, comment + "\n");
     EXPECT_FALSE(markerAppeared());
@@ -242,7 +242,7 @@ TEST_F(WriteComment, ADestinationThatIsTheSourceIsRefusedAndLeftWhole) {
         kestrix::find_MOS = morphos ? FindResident("MorphOS") : nullptr;
         for (const std::string &destination : {dir / "old.jpg", dir / "sub/../old.jpg", dir / "link.jpg", dir / "hard.jpg"}) {
             SCOPED_TRACE(destination);
-            const con::Info info = write(dir / "old.jpg", destination);
+            const test_support::ShownConsole info = write(dir / "old.jpg", destination);
             EXPECT_NE(info.text.find("is the source file itself"), std::string::npos) << info.text;
             EXPECT_FALSE(info.commandAttached);
             EXPECT_EQ(info.state, con::State::Shown);
@@ -275,9 +275,9 @@ TEST_F(WriteComment, ABatchWritesEachCopyBesideItsSource) {
         EXPECT_EQ(comments(dir / (name + "_wrjpgcom.JPEG")), "batch comment\n") << name;
         EXPECT_EQ(comments(dir / name), "old comment\n") << name;
     }
-    const std::vector<con::Info> opened = consolesSince(before);
+    const std::vector<test_support::ShownConsole> opened = consolesSince(before);
     ASSERT_EQ(opened.size(), 3u);
-    for (const con::Info &info : opened) EXPECT_TRUE(info.spec.wait);
+    for (const test_support::ShownConsole &info : opened) EXPECT_TRUE(info.spec.wait);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.end()[-2], "Wrjpgcom is running: 3 once...");
     EXPECT_EQ(shown.back(), "Finished.");

@@ -63,7 +63,7 @@ std::pair<int32_t, con::Id> FrontTest::execute(const std::string &line, bool asy
 
 Ran FrontTest::run(const std::string &line) {
     auto [exitCode, id] = execute(line, false);
-    return {exitCode, con::info(id).value_or(con::Info{}).text};
+    return {exitCode, con::text(id)};
 }
 
 con::Id FrontTest::start(const std::string &line) {

@@ -365,7 +365,7 @@ TEST_F(WithSlowScaler, ASignalToTheFrontAloneEndsItsChildrenToo) {
         kill(front, sig);
         ASSERT_TRUE(eventually([&] { return con::info(id).value_or(con::Info{}).commandEnded; })) << sig;
         con::Info info = *con::info(id);
-        EXPECT_TRUE(info.exitCode == 128 + sig || info.exitSignal == sig) << sig << ": " << info.text;
+        EXPECT_TRUE(info.exitCode == 128 + sig || info.exitSignal == sig) << sig << ": " << con::text(id);
         EXPECT_TRUE(eventually([&] { return gone(scaler) && gone(front); })) << sig;
     }
 }
