@@ -123,7 +123,9 @@ TEST(ProgramDirectory, LongNamesAndDeepPlacesGiveTheRightDirectoryOrNoName) {
     const std::string longName(150, 'n');
     // A directory of 460 characters, and one of 521.
     fs::path deep = top / "deep";
-    while (deep.string().size() + 41 < 460) deep /= std::string(40, 'd');
+    // Parts of 40, then one of whatever is left (at least two characters,
+    // wherever the build folder lies).
+    while (deep.string().size() + 41 + 3 <= 460) deep /= std::string(40, 'd');
     deep /= std::string(460 - deep.string().size() - 1, 'd');
     fs::path deeper = deep / std::string(60, 'e');
     struct Case {
