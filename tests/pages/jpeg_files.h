@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
+#include "temp_dir.h"
 
 extern char **environ;
 

@@ -46,15 +46,7 @@ private:
 
 using TempDir = test_support::TempDir;
 
-inline void writeFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 }  // namespace dos_test

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "files.h"
+#include "temp_dir.h"
 #include "gui_wait.h"
 #include "platform/console.h"
 #include "shell/event_loop.h"
