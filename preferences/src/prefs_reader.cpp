@@ -1,5 +1,6 @@
 // ReadPrefsFile: merges every record of a preferences file into a handle,
 // through the library's own put entries, and stops at the first damage.
+#include "handles.h"
 #include "platform/dos.h"
 #include "pool.h"
 #include "prefs_file.h"
@@ -102,8 +103,9 @@ void readChunks(Library *lib, PrefsHandle *handle, IFFHandle *iff) {
 }  // namespace
 
 void readPrefsFile(Library *lib, PrefsHandle *handle, const char *fileName) {
-    if (!handle || !fileName) return;
-    ObtainSemaphore(&handle->lock);
+    if (!fileName) return;
+    HandleAccess access(lib, handle, SemaphoreGuard::Exclusive);
+    if (!access) return;
     if (IFFHandle *iff = AllocIFF()) {
         InitIFFasDOS(iff);
         if (BPTR file = Open(fileName, MODE_OLDFILE)) {
@@ -116,7 +118,6 @@ void readPrefsFile(Library *lib, PrefsHandle *handle, const char *fileName) {
         }
         FreeIFF(iff);
     }
-    ReleaseSemaphore(&handle->lock);
 }
 
 }  // namespace prefs

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "handles.h"
 #include "platform/dos.h"
 #include "prefs_file.h"
 
@@ -107,16 +108,16 @@ bool writeFile(PrefsHandle *handle, const char *fileName) {
 
 }  // namespace
 
-void writePrefsFile(Library *, PrefsHandle *handle, const char *fileName) {
-    if (!handle || !fileName || !*fileName) return;
-    ObtainSemaphore(&handle->lock);
+void writePrefsFile(Library *lib, PrefsHandle *handle, const char *fileName) {
+    if (!fileName || !*fileName) return;
+    HandleAccess access(lib, handle, SemaphoreGuard::Exclusive);
+    if (!access) return;
     std::string temp = temporaryName(fileName);
     if (writeFile(handle, temp.c_str())) {
         if (Rename(temp.c_str(), fileName) == DOSFALSE) DeleteFile(temp.c_str());
     } else {
         DeleteFile(temp.c_str());
     }
-    ReleaseSemaphore(&handle->lock);
 }
 
 }  // namespace prefs

@@ -1,0 +1,24 @@
+// Holds a signal semaphore for one scope, exclusively or shared.
+#pragma once
+
+#include "platform/exec.h"
+
+namespace prefs {
+
+class SemaphoreGuard {
+public:
+    enum Mode { Shared, Exclusive };
+
+    SemaphoreGuard(SignalSemaphore *sem, Mode mode) : sem_(sem) {
+        if (mode == Exclusive) ObtainSemaphore(sem_);
+        else ObtainSemaphoreShared(sem_);
+    }
+    ~SemaphoreGuard() { ReleaseSemaphore(sem_); }
+    SemaphoreGuard(const SemaphoreGuard &) = delete;
+    SemaphoreGuard &operator=(const SemaphoreGuard &) = delete;
+
+private:
+    SignalSemaphore *sem_;
+};
+
+}  // namespace prefs
