@@ -80,10 +80,12 @@ protected:
             int32_t r = ParseIFF(iff, IFFPARSE_STEP);
             ContextNode *cn = CurrentChunk(iff);
             if (r == 0) {
-                out.push_back("+" + std::string(IDtoStr(cn->cn_ID, id)) + " " + IDtoStr(cn->cn_Type, type) + " " +
-                              std::to_string(cn->cn_Size) + " " + std::to_string(iff->iff_Depth));
+                std::string step = "+";
+                step += IDtoStr(cn->cn_ID, id);
+                out.push_back(step + " " + IDtoStr(cn->cn_Type, type) + " " + std::to_string(cn->cn_Size) + " " +
+                              std::to_string(iff->iff_Depth));
             } else if (r == IFFERR_EOC) {
-                out.push_back("-" + std::string(IDtoStr(cn->cn_ID, id)));
+                out.push_back(std::string("-").append(IDtoStr(cn->cn_ID, id)));
             } else {
                 if (last) *last = r;
                 return out;

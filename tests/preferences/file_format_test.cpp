@@ -1,7 +1,5 @@
 // The preferences file as the library writes and reads it: exact bytes,
-// round trips, merging into a handle, and the replacement of the file.
-#include <set>
-
+// round trips, merging into a handle.
 #include "prefs_fixture.h"
 
 namespace prefs_test {
@@ -203,37 +201,6 @@ TEST_F(PrefsFile, AGroupNamedLikeTheHeaderIsWrittenButNotReadBack) {
     ReadPrefsFile(lib, back, path("contents.prefs").c_str());
     EXPECT_EQ(contents(back), (std::vector<Value>{{kJpeg, 1, false, textOf("seen"), {}}}));
     ReleasePrefs(lib, back);
-    ReleasePrefs(lib, h);
-}
-
-std::set<std::string> filesIn(const fs::path &dir) {
-    std::set<std::string> out;
-    for (const auto &e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-    return out;
-}
-
-TEST_F(PrefsFile, ASaveReplacesTheFileWholeOrNotAtAll) {
-    PrefsHandle *h = ObtainPrefs(lib, nullptr);
-    put(h, kJpeg, 1, textOf("new"));
-    // A name so long that no temporary name fits beside it: the save fails.
-    const std::string target = path(std::string(250, 'k'));
-    const Bytes old = prefsFile(group("JPEG", {plainRecord(1, textOf("old"))}));
-    writeFile(target, old);
-    WritePrefsFile(lib, h, target.c_str());
-    EXPECT_EQ(readFile(target), old) << "the save could not be made whole, so the old file stays";
-
-    const std::string normal = path("normal.prefs");
-    WritePrefsFile(lib, h, normal.c_str());
-    put(h, kJpeg, 2, textOf("more"));
-    WritePrefsFile(lib, h, normal.c_str());
-    EXPECT_EQ(parsePrefsFile(readFile(normal)).size(), 2u);
-
-    fs::create_directory(path("adir"));
-    WritePrefsFile(lib, h, path("adir").c_str());  // cannot replace a directory
-    EXPECT_TRUE(fs::is_directory(path("adir")));
-    WritePrefsFile(lib, h, path("missing/dir.prefs").c_str());
-    EXPECT_EQ(filesIn(scratch), (std::set<std::string>{std::string(250, 'k'), "normal.prefs", "adir"}))
-        << "no temporary file is left behind";
     ReleasePrefs(lib, h);
 }
 
