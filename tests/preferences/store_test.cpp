@@ -195,6 +195,30 @@ TEST_F(Store, EmptyAndLargestValuesAreKept) {
     ReleasePrefs(lib, h);
 }
 
+// The library counts sizes in 16 bits; the stubs take wider ones and refuse
+// what would wrap (65536 would become 0, 65540 would become 4).
+TEST_F(Store, SizesOver65535AreRefusedNotWrapped) {
+    PrefsHandle *h = ObtainPrefs(lib, nullptr);
+    Bytes big(70000, 'b');
+    PutPrefsItem(lib, h, kJpeg, 1, big.data(), 65536);
+    PutPrefsItem(lib, h, kJpeg, 2, big.data(), 65540);
+    PutPrefsElement(lib, h, kJpeg, 3, big.data(), 65537, 0);
+    EXPECT_EQ(LocatePrefsItem(lib, h, kJpeg, 1), nullptr);
+    EXPECT_EQ(LocatePrefsItem(lib, h, kJpeg, 2), nullptr);
+    EXPECT_TRUE(elements(h, kJpeg, 3).empty());
+
+    put(h, kJpeg, 4, textOf("value"));
+    PutPrefsElement(lib, h, kJpeg, 5, big.data(), PREFS_MAX_BUFFER, 0);
+    Bytes buffer(70000, 0xEE);
+    EXPECT_EQ(CopyPrefsItem(lib, h, kJpeg, 4, buffer.data(), 65536), 0u);
+    EXPECT_EQ(CopyPrefsElement(lib, h, kJpeg, 5, buffer.data(), 65536 + 3, 0), 0u);
+    EXPECT_EQ(buffer, Bytes(70000, 0xEE)) << "nothing copied";
+    EXPECT_EQ(CopyPrefsItem(lib, h, kJpeg, 4, buffer.data(), PREFS_MAX_BUFFER), 6u);
+    EXPECT_EQ(CopyPrefsElement(lib, h, kJpeg, 5, buffer.data(), PREFS_MAX_BUFFER, 0), PREFS_MAX_BUFFER)
+        << "the largest element fits the largest buffer";
+    ReleasePrefs(lib, h);
+}
+
 TEST_F(Store, LocatePointsIntoTheStore) {
     PrefsHandle *h = ObtainPrefs(lib, nullptr);
     put(h, kJpeg, 1, bytesOf("abcd"));
