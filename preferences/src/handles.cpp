@@ -51,8 +51,7 @@ HandleAccess::HandleAccess(Library *lib, PrefsHandle *handle, SemaphoreGuard::Mo
         refsOf(handle).fetch_add(1, std::memory_order_relaxed);
     }
     handle_ = handle;
-    if (mode == SemaphoreGuard::Exclusive) ObtainSemaphore(&handle_->lock);
-    else ObtainSemaphoreShared(&handle_->lock);
+    lock_.emplace(&handle_->lock, mode);
     outer_ = innermostAccess;
     innermostAccess = this;
 }
@@ -60,7 +59,7 @@ HandleAccess::HandleAccess(Library *lib, PrefsHandle *handle, SemaphoreGuard::Mo
 HandleAccess::~HandleAccess() {
     if (!handle_) return;
     innermostAccess = outer_;
-    ReleaseSemaphore(&handle_->lock);
+    lock_.reset();  // before the handle may go
     if (!nested_) dropRef(base_, handle_);
 }
 

@@ -2,6 +2,8 @@
 // other entry makes before it touches a handle.
 #pragma once
 
+#include <optional>
+
 #include "prefs_types.h"
 #include "semaphore_guard.h"
 
@@ -33,6 +35,7 @@ private:
     PrefsBase *base_;
     PrefsHandle *handle_ = nullptr;  // null when refused
     bool nested_ = false;
+    std::optional<SemaphoreGuard> lock_;
     HandleAccess *outer_ = nullptr;  // what this task held before
 };
 
