@@ -44,23 +44,36 @@ void cutName(const char *name, char (&out)[kNameSize]) {
 }  // namespace
 
 HandleAccess::HandleAccess(Library *lib, PrefsHandle *handle, SemaphoreGuard::Mode mode) : base_(baseOf(lib)) {
-    for (HandleAccess *a = innermostAccess; a && !nested_; a = a->outer_) nested_ = a->handle_ == handle;
-    if (!nested_) {
+    innermost_ = &innermostAccess;  // found once: thread-locals of a loaded library cost a call
+    bool nested = false;
+    for (HandleAccess *a = *innermost_; a && !nested; a = a->outer_) nested = a->handle_ == handle;
+    if (nested) {
+        lock_.emplace(&handle->lock, mode);
+    } else {
         SemaphoreGuard list(&base_->listLock, SemaphoreGuard::Shared);
         if (!isListed(base_, handle)) return;
-        refsOf(handle).fetch_add(1, std::memory_order_relaxed);
+        // The handle's lock, taken while the handle is surely listed, keeps
+        // it: its last release waits for the lock. Waiting for the lock here
+        // would hold up every ObtainPrefs, so a task that must wait takes a
+        // reference instead, which keeps the memory until it is dropped.
+        if (SemaphoreGuard::attempt(&handle->lock, mode)) {
+            lock_.emplace(&handle->lock, SemaphoreGuard::Taken{});
+        } else {
+            referenced_ = true;
+            refsOf(handle).fetch_add(1, std::memory_order_relaxed);
+        }
     }
+    if (!lock_) lock_.emplace(&handle->lock, mode);
     handle_ = handle;
-    lock_.emplace(&handle_->lock, mode);
-    outer_ = innermostAccess;
-    innermostAccess = this;
+    outer_ = *innermost_;
+    *innermost_ = this;
 }
 
 HandleAccess::~HandleAccess() {
     if (!handle_) return;
-    innermostAccess = outer_;
+    *innermost_ = outer_;
     lock_.reset();  // before the handle may go
-    if (!nested_) dropRef(base_, handle_);
+    if (referenced_) dropRef(base_, handle_);
 }
 
 PrefsHandle *obtainPrefs(Library *lib, const char *name) {

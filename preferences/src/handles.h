@@ -16,7 +16,9 @@ void releasePrefs(Library *lib, PrefsHandle *handle);
 // is granted only to a handle in the library's handle list, looked up under
 // the list lock, so a released unnamed handle or a pointer that never was a
 // handle is refused without being touched. While it is held the handle's
-// memory stays, even if another task releases the handle meanwhile.
+// memory stays, even if another task releases the handle meanwhile: its last
+// release waits for the handle's lock, and a hold that had to wait for that
+// lock keeps a reference (PrefsHandle::refs).
 //
 // An entry that the library calls while this task already holds the handle
 // (ReadPrefsFile storing through the put entries) skips the look-up: the
@@ -34,8 +36,9 @@ public:
 private:
     PrefsBase *base_;
     PrefsHandle *handle_ = nullptr;  // null when refused
-    bool nested_ = false;
+    bool referenced_ = false;  // holds one of the handle's references
     std::optional<SemaphoreGuard> lock_;
+    HandleAccess **innermost_;       // this task's innermost access
     HandleAccess *outer_ = nullptr;  // what this task held before
 };
 
