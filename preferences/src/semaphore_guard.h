@@ -13,11 +13,10 @@ public:
         if (mode == Exclusive) ObtainSemaphore(sem_);
         else ObtainSemaphoreShared(sem_);
     }
-    // Takes it only if that does not wait: the guard then holds it.
+    // Takes it if that needs no wait; a guard made with Taken then holds it.
     static bool attempt(SignalSemaphore *sem, Mode mode) {
         return (mode == Exclusive ? AttemptSemaphore(sem) : AttemptSemaphoreShared(sem)) != 0;
     }
-    // Holds what a successful attempt took.
     struct Taken {};
     SemaphoreGuard(SignalSemaphore *sem, Taken) : sem_(sem) {}
     ~SemaphoreGuard() { ReleaseSemaphore(sem_); }
