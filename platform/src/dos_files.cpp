@@ -143,6 +143,7 @@ int32_t Close(BPTR file) {
     FileHandle *fh = fromBptr(file);
     if (!fh) return DOSTRUE;
     int32_t result = DOSTRUE;
+    if (fh->replacement) discardReplacement(fh);  // closed without CloseReplacement: nothing is replaced
     if (fh->console) {
         result = consoleClose(fh->console);
     } else if (fh->fd >= 0 && ::close(fh->fd) != 0 && errno != EINTR) {

@@ -18,6 +18,7 @@ struct SemaphoreState {
     bool owned;        // exclusively, by owner
     int ownerNest;     // exclusive takes by owner, shared ones of owner included
     int sharedCount;   // shared takes by tasks other than an exclusive owner
+    int waiting;       // tasks in a wait for released, so a release without them signals nothing
 };
 
 static_assert(sizeof(SemaphoreState) <= sizeof(SignalSemaphore::ss_Private));
@@ -28,6 +29,17 @@ SemaphoreState *state(SignalSemaphore *sem) {
 }
 
 bool ownedBySelf(const SemaphoreState *s) { return s->owned && pthread_equal(s->owner, pthread_self()); }
+
+// Called with the mutex held.
+void waitForRelease(SemaphoreState *s) {
+    ++s->waiting;
+    pthread_cond_wait(&s->released, &s->mutex);
+    --s->waiting;
+}
+
+void wakeWaiters(SemaphoreState *s) {
+    if (s->waiting) pthread_cond_broadcast(&s->released);
+}
 
 }  // namespace
 
@@ -45,7 +57,7 @@ void ObtainSemaphore(SignalSemaphore *sem) {
     SemaphoreState *s = state(sem);
     pthread_mutex_lock(&s->mutex);
     if (!ownedBySelf(s)) {
-        while (s->owned || s->sharedCount > 0) pthread_cond_wait(&s->released, &s->mutex);
+        while (s->owned || s->sharedCount > 0) waitForRelease(s);
         s->owned = true;
         s->owner = pthread_self();
     }
@@ -68,13 +80,28 @@ int32_t AttemptSemaphore(SignalSemaphore *sem) {
     return taken ? 1 : 0;
 }
 
+int32_t AttemptSemaphoreShared(SignalSemaphore *sem) {
+    SemaphoreState *s = state(sem);
+    pthread_mutex_lock(&s->mutex);
+    bool self = ownedBySelf(s);
+    bool taken = self || !s->owned;
+    if (self) {
+        ++s->ownerNest;
+        sem->ss_NestCount = static_cast<int16_t>(s->ownerNest);
+    } else if (taken) {
+        ++s->sharedCount;
+    }
+    pthread_mutex_unlock(&s->mutex);
+    return taken ? 1 : 0;
+}
+
 void ObtainSemaphoreShared(SignalSemaphore *sem) {
     SemaphoreState *s = state(sem);
     pthread_mutex_lock(&s->mutex);
     if (ownedBySelf(s)) {
         ++s->ownerNest;  // the exclusive owner reads under its own lock
     } else {
-        while (s->owned) pthread_cond_wait(&s->released, &s->mutex);
+        while (s->owned) waitForRelease(s);
         ++s->sharedCount;
     }
     pthread_mutex_unlock(&s->mutex);
@@ -86,11 +113,11 @@ void ReleaseSemaphore(SignalSemaphore *sem) {
     if (ownedBySelf(s)) {
         if (--s->ownerNest == 0) {
             s->owned = false;
-            pthread_cond_broadcast(&s->released);
+            wakeWaiters(s);
         }
         sem->ss_NestCount = static_cast<int16_t>(s->ownerNest);
     } else if (s->sharedCount > 0) {
-        if (--s->sharedCount == 0) pthread_cond_broadcast(&s->released);
+        if (--s->sharedCount == 0) wakeWaiters(s);
     }
     pthread_mutex_unlock(&s->mutex);
 }

@@ -1,7 +1,7 @@
 // The IFF layer: a step parser and a writer of IFF-85 files over dos files.
 //
 // Reading trusts nothing in the file: every length is checked against the
-// chunk around it (and, below the top level, against the file's length) before
+// chunk around it (and a plain chunk's also against the file's length) before
 // a chunk is entered, so a caller that sizes a buffer by cn_Size can read it.
 // Writing collects the output in a buffer so that a file of many small records
 // costs a few system calls; lengths left open are patched in the buffer when
@@ -21,6 +21,11 @@ namespace {
 constexpr int32_t kBufferSize = 8192;
 
 bool isGroupID(uint32_t id) { return id == ID_FORM || id == ID_LIST || id == ID_CAT || id == ID_PROP; }
+
+// A CAT or LIST only hints at what it holds, and may leave that blank ("    ").
+bool goodGroupType(uint32_t id, uint32_t type) {
+    return GoodType(type) || ((id == ID_CAT || id == ID_LIST) && type == ID_NULL);
+}
 
 void putBE32(unsigned char *p, uint32_t v) {
     p[0] = static_cast<unsigned char>(v >> 24);
@@ -259,10 +264,11 @@ int32_t enterChunk(IFFState *s) {
     if (parent) {
         int64_t room = int64_t{parent->node.cn_Size} - parent->node.cn_Scan - 8;
         if (size > room) return IFFERR_MANGLED;
-        // Below the top level a chunk must also be in the file: a length
-        // that points past its end is damage, not a promise.
+        // A plain chunk must also be in the file: a length that points past
+        // its end is damage, not a promise. A group cut short is entered as
+        // the outermost one is, and what it holds is checked chunk by chunk.
         int64_t length = s->stream.length();
-        if (length >= 0 && s->stream.position() + size > length) return IFFERR_MANGLED;
+        if (!isGroupID(id) && length >= 0 && s->stream.position() + size > length) return IFFERR_MANGLED;
         if (parent->node.cn_ID != ID_FORM && parent->node.cn_ID != ID_PROP && !isGroupID(id))
             return IFFERR_SYNTAX;
     }
@@ -274,7 +280,7 @@ int32_t enterChunk(IFFState *s) {
         if (got < 0) return IFFERR_READ;
         if (got < 4) return parent ? IFFERR_MANGLED : IFFERR_NOTIFF;
         type = getBE32(header + 8);
-        if (!GoodType(type)) return IFFERR_SYNTAX;
+        if (!goodGroupType(id, type)) return IFFERR_SYNTAX;
         scan = 4;
     }
     pushContext(s, id, type, size)->node.cn_Scan = scan;
@@ -399,7 +405,7 @@ int32_t PushChunk(IFFHandle *iff, uint32_t type, uint32_t id, int32_t size) {
     if (parent && parent->node.cn_ID != ID_FORM && parent->node.cn_ID != ID_PROP && !isGroupID(id))
         return IFFERR_SYNTAX;
     bool group = isGroupID(id);
-    if (group && (!GoodType(type) || (size != IFFSIZE_UNKNOWN && size < 4))) return IFFERR_SYNTAX;
+    if (group && (!goodGroupType(id, type) || (size != IFFSIZE_UNKNOWN && size < 4))) return IFFERR_SYNTAX;
     if (parent && parent->node.cn_Size != IFFSIZE_UNKNOWN && size != IFFSIZE_UNKNOWN &&
         int64_t{size} + 8 > int64_t{parent->node.cn_Size} - parent->node.cn_Scan)
         return IFFERR_SYNTAX;

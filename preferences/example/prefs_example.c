@@ -2,7 +2,6 @@
  * to a file and reads them back into a new handle. */
 #include <stdio.h>
 
-#include "platform/exec.h"
 #include "preferences/preferences.h"
 
 #define ID_DEMO PREFS_ID('D', 'E', 'M', 'O')
@@ -16,13 +15,18 @@ int main(int argc, char **argv) {
     }
 
     struct PrefsHandle *h = ObtainPrefs(prefs, NULL);
+    if (!h) {
+        fprintf(stderr, "Out of memory\n");
+        CloseLibrary(prefs);
+        return 20;
+    }
     PutPrefsItem(prefs, h, ID_DEMO, 1, "hello", 6); /* the text and its terminator */
     PutPrefsElement(prefs, h, ID_DEMO, 2, "first", 6, 0);
     PutPrefsElement(prefs, h, ID_DEMO, 2, "second", 7, 1);
     WritePrefsFile(prefs, h, file);
     ReleasePrefs(prefs, h);
 
-    h = ObtainPrefs(prefs, NULL);
+    h = ObtainPrefs(prefs, NULL); /* a null handle makes every call do nothing */
     ReadPrefsFile(prefs, h, file);
     char text[64] = "";
     CopyPrefsItem(prefs, h, ID_DEMO, 1, text, sizeof text - 1);

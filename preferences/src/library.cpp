@@ -3,7 +3,9 @@
 // store.cpp and prefs_*.cpp.
 #include "platform/exec.h"
 #include "pool.h"
+#include "handles.h"
 #include "prefs_file.h"
+#include "semaphore_guard.h"
 #include "store.h"
 
 namespace {
@@ -58,9 +60,10 @@ bool setUp(PrefsBase *base) {
     if (!openSupportLibraries()) return false;
     APTR pool = CreatePool(MEMF_PUBLIC | MEMF_CLEAR, kPuddleSize, kThreshold);
     if (!pool) return false;
-    ObtainSemaphore(&base->poolLock);
-    base->pool = pool;
-    ReleaseSemaphore(&base->poolLock);
+    {
+        prefs::SemaphoreGuard lock(&base->poolLock, prefs::SemaphoreGuard::Exclusive);
+        base->pool = pool;
+    }
     base->setup = 1;
     return true;
 }

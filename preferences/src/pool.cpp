@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "semaphore_guard.h"
+
 namespace prefs {
 
 namespace {
@@ -19,9 +21,11 @@ struct BlockHeader {
 void *allocBlock(PrefsBase *base, size_t size) {
     if (size > UINT32_MAX - kHeader) return nullptr;
     auto total = static_cast<uint32_t>(size + kHeader);
-    ObtainSemaphore(&base->poolLock);
-    void *memory = base->pool ? AllocPooled(base->pool, total) : nullptr;
-    ReleaseSemaphore(&base->poolLock);
+    void *memory;
+    {
+        SemaphoreGuard lock(&base->poolLock, SemaphoreGuard::Exclusive);
+        memory = base->pool ? AllocPooled(base->pool, total) : nullptr;
+    }
     if (!memory) return nullptr;
     static_cast<BlockHeader *>(memory)->size = static_cast<uint32_t>(size);
     return static_cast<char *>(memory) + kHeader;
@@ -31,9 +35,8 @@ void freeBlock(PrefsBase *base, void *block) {
     if (!block) return;
     void *memory = static_cast<char *>(block) - kHeader;
     uint32_t total = static_cast<BlockHeader *>(memory)->size + static_cast<uint32_t>(kHeader);
-    ObtainSemaphore(&base->poolLock);
+    SemaphoreGuard lock(&base->poolLock, SemaphoreGuard::Exclusive);
     if (base->pool) FreePooled(base->pool, memory, total);
-    ReleaseSemaphore(&base->poolLock);
 }
 
 }  // namespace prefs

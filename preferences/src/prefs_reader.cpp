@@ -1,5 +1,6 @@
 // ReadPrefsFile: merges every record of a preferences file into a handle,
 // through the library's own put entries, and stops at the first damage.
+#include "handles.h"
 #include "platform/dos.h"
 #include "pool.h"
 #include "prefs_file.h"
@@ -71,24 +72,47 @@ void readGroup(Library *lib, PrefsHandle *handle, uint32_t id, const uint8_t *bo
     }
 }
 
-// A group chunk lies directly in the outermost FORM PREF. Its header, nested
-// FORMs (with all they hold) and anything in a FORM of another type are not
-// groups.
-bool isGroupChunk(const ContextNode *cn) {
-    const ContextNode *parent = ParentChunk(cn);
-    if (!parent || ParentChunk(parent) || parent->cn_ID != ID_FORM || parent->cn_Type != kIdPref) return false;
-    return cn->cn_ID != kIdPrhd && cn->cn_ID != ID_FORM && cn->cn_ID != ID_LIST && cn->cn_ID != ID_CAT &&
-           cn->cn_ID != ID_PROP;
-}
+// Tells the group chunks among the chunks the parser enters. A group is a
+// plain chunk other than the header directly in a FORM PREF, or in a PROP PREF
+// (the properties a LIST gives the FORMs it holds); that FORM or PROP must be
+// the file itself or lie in CATs and LISTs only, as other IFF writers collect
+// files. Nested FORMs (with all they hold) and FORMs of other types hold no
+// groups. Kept as two depths, so deep nesting costs nothing per chunk.
+class GroupFinder {
+public:
+    bool isGroup(const ContextNode *cn, int32_t depth) {
+        // Forget the levels left since the last chunk.
+        if (openDepth_ >= depth) openDepth_ = depth - 1;
+        if (prefsDepth_ >= depth) prefsDepth_ = 0;
+        bool inOpen = openDepth_ == depth - 1;  // every level above is a CAT or LIST
+        if (cn->cn_ID == ID_CAT || cn->cn_ID == ID_LIST) {
+            if (inOpen) openDepth_ = depth;
+            return false;
+        }
+        if (cn->cn_ID == ID_FORM || cn->cn_ID == ID_PROP) {
+            const ContextNode *parent = ParentChunk(cn);
+            bool prefs = cn->cn_Type == kIdPref &&
+                         (cn->cn_ID == ID_FORM || (parent && parent->cn_ID == ID_LIST));
+            if (inOpen && prefs) prefsDepth_ = depth;
+            return false;
+        }
+        return depth > 1 && prefsDepth_ == depth - 1 && cn->cn_ID != kIdPrhd;
+    }
+
+private:
+    int32_t openDepth_ = 0;   // levels 1 to this are CATs and LISTs
+    int32_t prefsDepth_ = 0;  // the level of the FORM PREF below them, or 0
+};
 
 void readChunks(Library *lib, PrefsHandle *handle, IFFHandle *iff) {
     PrefsBase *base = baseOf(lib);
+    GroupFinder groups;
     for (;;) {
         int32_t r = ParseIFF(iff, IFFPARSE_STEP);
         if (r == IFFERR_EOC) continue;
         if (r) return;  // the end, or damage
         ContextNode *cn = CurrentChunk(iff);
-        if (!isGroupChunk(cn)) continue;
+        if (!groups.isGroup(cn, iff->iff_Depth)) continue;
         auto size = static_cast<uint32_t>(cn->cn_Size);
         auto *body = static_cast<uint8_t *>(allocBlock(base, size));
         if (!body) continue;  // too big for memory: the next chunks may still fit
@@ -102,8 +126,9 @@ void readChunks(Library *lib, PrefsHandle *handle, IFFHandle *iff) {
 }  // namespace
 
 void readPrefsFile(Library *lib, PrefsHandle *handle, const char *fileName) {
-    if (!handle || !fileName) return;
-    ObtainSemaphore(&handle->lock);
+    if (!fileName) return;
+    HandleAccess access(lib, handle, SemaphoreGuard::Exclusive);
+    if (!access) return;
     if (IFFHandle *iff = AllocIFF()) {
         InitIFFasDOS(iff);
         if (BPTR file = Open(fileName, MODE_OLDFILE)) {
@@ -116,7 +141,6 @@ void readPrefsFile(Library *lib, PrefsHandle *handle, const char *fileName) {
         }
         FreeIFF(iff);
     }
-    ReleaseSemaphore(&handle->lock);
 }
 
 }  // namespace prefs

@@ -23,6 +23,7 @@ struct PrefsHandle {
     SignalSemaphore lock;       // guards groups and all below
     char name[32];              // all zero for an unnamed handle
     uint16_t useCount;
+    uint32_t refs;              // the list's while listed, one per entry at work on it (atomic_ref)
 };
 
 namespace prefs {

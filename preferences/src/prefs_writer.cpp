@@ -1,10 +1,5 @@
-// WritePrefsFile. The file is written whole beside the target and then
-// renamed over it, so a failed or interrupted save leaves the old file.
-#include <unistd.h>
-
-#include <atomic>
-#include <string>
-
+// WritePrefsFile: the whole handle as one FORM PREF.
+#include "handles.h"
 #include "platform/dos.h"
 #include "prefs_file.h"
 
@@ -78,45 +73,27 @@ bool writeForm(IFFHandle *iff, PrefsHandle *handle) {
     return PopChunk(iff) == 0;  // writes out all that is buffered
 }
 
-// A name of its own for every save, in the target's directory: two savers of
-// one file never share a temporary file.
-std::string temporaryName(const char *fileName) {
-    static std::atomic<unsigned> counter{0};
-    return std::string(fileName) + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-}
-
-bool writeFile(PrefsHandle *handle, const char *fileName) {
+// The file is written whole beside the target and then put in its place, so a
+// failed or interrupted save leaves the old file (OpenReplacement).
+void writeFile(PrefsHandle *handle, const char *fileName) {
     IFFHandle *iff = AllocIFF();
-    if (!iff) return false;
+    if (!iff) return;
     InitIFFasDOS(iff);
-    BPTR file = Open(fileName, MODE_NEWFILE);
-    if (!file) {
-        FreeIFF(iff);
-        return false;
+    if (BPTR file = OpenReplacement(fileName)) {
+        iff->iff_Stream = file;
+        bool ok = OpenIFF(iff, IFFF_WRITE) == 0 && writeForm(iff, handle);
+        CloseIFF(iff);
+        CloseReplacement(file, ok ? DOSTRUE : DOSFALSE);
     }
-    iff->iff_Stream = file;
-    bool ok = OpenIFF(iff, IFFF_WRITE) == 0 && writeForm(iff, handle);
-    CloseIFF(iff);
-    // On the disk before it replaces the old file: a crash cannot leave an
-    // empty settings file behind the rename.
-    ok = ok && Flush(file) != DOSFALSE;
-    ok = Close(file) != DOSFALSE && ok;
     FreeIFF(iff);
-    return ok;
 }
 
 }  // namespace
 
-void writePrefsFile(Library *, PrefsHandle *handle, const char *fileName) {
-    if (!handle || !fileName || !*fileName) return;
-    ObtainSemaphore(&handle->lock);
-    std::string temp = temporaryName(fileName);
-    if (writeFile(handle, temp.c_str())) {
-        if (Rename(temp.c_str(), fileName) == DOSFALSE) DeleteFile(temp.c_str());
-    } else {
-        DeleteFile(temp.c_str());
-    }
-    ReleaseSemaphore(&handle->lock);
+void writePrefsFile(Library *lib, PrefsHandle *handle, const char *fileName) {
+    if (!fileName || !*fileName) return;
+    HandleAccess access(lib, handle, SemaphoreGuard::Exclusive);
+    if (access) writeFile(handle, fileName);
 }
 
 }  // namespace prefs

@@ -5,30 +5,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/utility.h"
+#include "handles.h"
 #include "pool.h"
 
 namespace prefs {
 
 namespace {
-
-constexpr size_t kNameSize = sizeof(PrefsHandle::name);
-
-// Holds a handle lock for one operation. The lock is recursive for its owner,
-// so ReadPrefsFile can call the put operations while it holds it.
-class HandleLock {
-public:
-    HandleLock(PrefsHandle *handle, bool exclusive) : sem_(&handle->lock) {
-        if (exclusive) ObtainSemaphore(sem_);
-        else ObtainSemaphoreShared(sem_);
-    }
-    ~HandleLock() { ReleaseSemaphore(sem_); }
-    HandleLock(const HandleLock &) = delete;
-    HandleLock &operator=(const HandleLock &) = delete;
-
-private:
-    SignalSemaphore *sem_;
-};
 
 Group *findGroup(PrefsHandle *handle, uint32_t id) {
     for (Group *g = first<Group>(&handle->groups); g; g = next(g))
@@ -81,7 +63,7 @@ Element *elementAt(Item *item, uint32_t index) {
 // Called with the handle lock held exclusively.
 Group *findOrAddGroup(PrefsBase *base, PrefsHandle *handle, uint32_t id) {
     if (Group *g = findGroup(handle, id)) return g;
-    HandleLock nested(handle, true);  // creating takes it again: a nested take never blocks its owner
+    SemaphoreGuard nested(&handle->lock, SemaphoreGuard::Exclusive);  // creating takes it again: a nested take never blocks its owner
     auto *g = static_cast<Group *>(allocBlock(base, sizeof(Group)));
     if (!g) return nullptr;
     g->id = id;
@@ -110,6 +92,8 @@ void freeItem(PrefsBase *base, Item *item) {
     freeBlock(base, item);
 }
 
+}  // namespace
+
 void emptyHandle(PrefsBase *base, PrefsHandle *handle) {
     while (Node *gn = RemHead(&handle->groups)) {
         auto *g = reinterpret_cast<Group *>(gn);
@@ -118,69 +102,10 @@ void emptyHandle(PrefsBase *base, PrefsHandle *handle) {
     }
 }
 
-// The name as it is kept: at most 31 characters, terminated.
-void cutName(const char *name, char (&out)[kNameSize]) {
-    std::memset(out, 0, kNameSize);
-    size_t n = strnlen(name, kNameSize - 1);
-    std::memcpy(out, name, n);
-}
-
-}  // namespace
-
-PrefsHandle *obtainPrefs(Library *lib, const char *name) {
-    PrefsBase *base = baseOf(lib);
-    char wanted[kNameSize];
-    cutName(name ? name : "", wanted);
-    // An empty name is no name: it must not find another caller's unnamed handle.
-    bool named = wanted[0] != '\0';
-
-    ObtainSemaphore(&base->listLock);
-    PrefsHandle *found = nullptr;
-    if (named) {
-        for (PrefsHandle *h = first<PrefsHandle>(&base->handles); h; h = next(h)) {
-            if (h->name[0] && Stricmp(h->name, wanted) == 0) {
-                found = h;
-                break;
-            }
-        }
-    }
-    if (!found) {
-        found = static_cast<PrefsHandle *>(allocBlock(base, sizeof(PrefsHandle)));
-        if (found) {
-            InitSemaphore(&found->lock);
-            NewList(&found->groups);
-            std::memcpy(found->name, wanted, kNameSize);
-            AddTail(&base->handles, &found->node);
-        }
-    }
-    if (found && found->useCount == UINT16_MAX) found = nullptr;  // the count would wrap to 0
-    if (found) ++found->useCount;
-    ReleaseSemaphore(&base->listLock);
-    return found;
-}
-
-void releasePrefs(Library *lib, PrefsHandle *handle) {
-    if (!handle) return;
-    PrefsBase *base = baseOf(lib);
-    ObtainSemaphore(&base->listLock);
-    if (handle->useCount > 0 && --handle->useCount == 0) {
-        {
-            HandleLock lock(handle, true);
-            emptyHandle(base, handle);
-        }
-        if (!handle->name[0]) {
-            // Nobody can find an unnamed handle again: it goes at once.
-            Remove(&handle->node);
-            freeBlock(base, handle);
-        }
-    }
-    ReleaseSemaphore(&base->listLock);
-}
-
 void putPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, const void *bytes, uint16_t size) {
-    if (!handle) return;
+    HandleAccess access(lib, handle, SemaphoreGuard::Exclusive);
+    if (!access) return;
     PrefsBase *base = baseOf(lib);
-    HandleLock lock(handle, true);
     if (id == 0 || tag == 0) return;
     if (!bytes && size != PREFS_LIST_SIZE && size != 0) return;
     Group *g = findOrAddGroup(base, handle, id);
@@ -202,9 +127,9 @@ void putPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, 
     AddTail(&g->items, &item->node);
 }
 
-uint32_t copyPrefsItem(Library *, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer, uint16_t bufferSize) {
-    if (!handle) return 0;
-    HandleLock lock(handle, false);
+uint32_t copyPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer, uint16_t bufferSize) {
+    HandleAccess access(lib, handle, SemaphoreGuard::Shared);
+    if (!access) return 0;
     Item *item = findItem(handle, id, tag);
     if (!item || isList(item)) return 0;
     uint16_t n = std::min(bufferSize, item->size);
@@ -212,9 +137,9 @@ uint32_t copyPrefsItem(Library *, PrefsHandle *handle, uint32_t id, uint32_t tag
     return n;
 }
 
-const PrefsValue *locatePrefsItem(Library *, PrefsHandle *handle, uint32_t id, uint32_t tag) {
-    if (!handle) return nullptr;
-    HandleLock lock(handle, false);
+const PrefsValue *locatePrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag) {
+    HandleAccess access(lib, handle, SemaphoreGuard::Shared);
+    if (!access) return nullptr;
     Item *item = findItem(handle, id, tag);
     // A list item has no bytes to point at.
     if (!item || isList(item)) return nullptr;
@@ -223,9 +148,9 @@ const PrefsValue *locatePrefsItem(Library *, PrefsHandle *handle, uint32_t id, u
 
 void putPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, const void *bytes, uint16_t length,
                      uint32_t index) {
-    if (!handle) return;
+    HandleAccess access(lib, handle, SemaphoreGuard::Exclusive);
+    if (!access) return;
     PrefsBase *base = baseOf(lib);
-    HandleLock lock(handle, true);
     // A length of 0 would read back from a file as the end of the list.
     if (id == 0 || tag == 0 || length == 0 || !bytes) return;
     Group *g = findOrAddGroup(base, handle, id);
@@ -255,10 +180,10 @@ void putPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t ta
     }
 }
 
-uint32_t copyPrefsElement(Library *, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer,
+uint32_t copyPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer,
                           uint16_t bufferSize, uint32_t index) {
-    if (!handle) return 0;
-    HandleLock lock(handle, false);
+    HandleAccess access(lib, handle, SemaphoreGuard::Shared);
+    if (!access) return 0;
     Item *item = findItem(handle, id, tag);
     if (!item || !isList(item)) return 0;
     Element *e = elementAt(item, index);
@@ -269,8 +194,8 @@ uint32_t copyPrefsElement(Library *, PrefsHandle *handle, uint32_t id, uint32_t 
 }
 
 uint32_t dropPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, uint32_t index) {
-    if (!handle) return 0;
-    HandleLock lock(handle, true);
+    HandleAccess access(lib, handle, SemaphoreGuard::Exclusive);
+    if (!access) return 0;
     Item *item = findItem(handle, id, tag);
     if (!item || !isList(item)) return 0;
     Element *e = elementAt(item, index);

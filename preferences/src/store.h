@@ -1,14 +1,12 @@
-// The in-memory store: handles, ID groups, plain items, list items and their
+// The in-memory store: ID groups, plain items, list items and their
 // elements. These are the library's entries behind the jump table (each
-// takes the base first) and the look-ups the file writer shares.
+// takes the base first); handles themselves are handles.h.
 #pragma once
 
 #include "prefs_types.h"
 
 namespace prefs {
 
-PrefsHandle *obtainPrefs(Library *lib, const char *name);
-void releasePrefs(Library *lib, PrefsHandle *handle);
 void putPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, const void *bytes, uint16_t size);
 uint32_t copyPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer, uint16_t bufferSize);
 const PrefsValue *locatePrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag);
@@ -17,5 +15,8 @@ void putPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t ta
 uint32_t copyPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer,
                           uint16_t bufferSize, uint32_t index);
 uint32_t dropPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, uint32_t index);
+
+// Frees every group, item and element of the handle.
+void emptyHandle(PrefsBase *base, PrefsHandle *handle);
 
 }  // namespace prefs

@@ -20,8 +20,9 @@ TEST(Semaphore, TheOwnerTakesItAgainExclusivelyAndSharedWithoutBlocking) {
     ObtainSemaphore(&sem);
     ObtainSemaphoreShared(&sem);
     EXPECT_TRUE(AttemptSemaphore(&sem));
-    EXPECT_EQ(sem.ss_NestCount, 4);
-    for (int i = 0; i < 4; ++i) ReleaseSemaphore(&sem);
+    EXPECT_TRUE(AttemptSemaphoreShared(&sem));
+    EXPECT_EQ(sem.ss_NestCount, 5);
+    for (int i = 0; i < 5; ++i) ReleaseSemaphore(&sem);
     EXPECT_EQ(sem.ss_NestCount, 0);
 
     std::atomic<bool> taken{false};
@@ -42,6 +43,7 @@ TEST(Semaphore, ExclusiveHolderKeepsOthersOutUntilTheLastRelease) {
     std::atomic<int> stage{0};
     std::thread reader([&] {
         EXPECT_FALSE(AttemptSemaphore(&sem));
+        EXPECT_FALSE(AttemptSemaphoreShared(&sem));
         ObtainSemaphoreShared(&sem);
         stage = 1;
         ReleaseSemaphore(&sem);
@@ -68,7 +70,8 @@ TEST(Semaphore, SharedHoldersRunTogetherAndTakeItSharedAgain) {
     });
     std::thread reader([&] {
         ObtainSemaphoreShared(&sem);  // does not wait behind the queued writer
-        ObtainSemaphoreShared(&sem);
+        EXPECT_TRUE(AttemptSemaphoreShared(&sem));
+        EXPECT_FALSE(AttemptSemaphore(&sem));
         ReleaseSemaphore(&sem);
         ReleaseSemaphore(&sem);
     });

@@ -80,10 +80,12 @@ protected:
             int32_t r = ParseIFF(iff, IFFPARSE_STEP);
             ContextNode *cn = CurrentChunk(iff);
             if (r == 0) {
-                out.push_back(std::string("+") + IDtoStr(cn->cn_ID, id) + " " + IDtoStr(cn->cn_Type, type) + " " +
-                              std::to_string(cn->cn_Size) + " " + std::to_string(iff->iff_Depth));
+                std::string step = "+";
+                step += IDtoStr(cn->cn_ID, id);
+                out.push_back(step + " " + IDtoStr(cn->cn_Type, type) + " " + std::to_string(cn->cn_Size) + " " +
+                              std::to_string(iff->iff_Depth));
             } else if (r == IFFERR_EOC) {
-                out.push_back(std::string("-") + IDtoStr(cn->cn_ID, id));
+                out.push_back(std::string("-").append(IDtoStr(cn->cn_ID, id)));
             } else {
                 if (last) *last = r;
                 return out;
@@ -177,8 +179,35 @@ TEST_F(Iff, ReadsNoFurtherThanTheCurrentChunk) {
     EXPECT_EQ(CurrentChunk(iff)->cn_ID, ID_FORM) << "the pad byte was skipped";
 }
 
+TEST_F(Iff, CatsAndListsMayLeaveTheirContentsTypeBlank) {
+    const Bytes form = chunk("FORM", text("PREF") + chunk("DATA", text("ab")));
+    startReading(chunk("CAT ", text("    ") + form + chunk("LIST", text("    ") + chunk("PROP", text("PREF")) + form)));
+    int32_t last = 0;
+    EXPECT_EQ(steps(&last), (std::vector<std::string>{"+CAT       72 1", "+FORM PREF 14 2", "+DATA PREF 2 3", "-DATA",
+                                                      "-FORM", "+LIST      38 2", "+PROP PREF 4 3", "-PROP",
+                                                      "+FORM PREF 14 3", "+DATA PREF 2 4", "-DATA", "-FORM", "-LIST",
+                                                      "-CAT "}));
+    EXPECT_EQ(last, IFFERR_EOF);
+    finish();
+
+    startReading(chunk("FORM", text("    ") + chunk("DATA", text("ab"))));
+    EXPECT_EQ(steps(&last), std::vector<std::string>{});
+    EXPECT_EQ(last, IFFERR_SYNTAX) << "a FORM's type is never blank";
+    finish();
+
+    start(IFFF_WRITE);
+    EXPECT_EQ(PushChunk(iff, ID_NULL, ID_FORM, IFFSIZE_UNKNOWN), IFFERR_SYNTAX);
+    ASSERT_EQ(PushChunk(iff, ID_NULL, ID_CAT, IFFSIZE_UNKNOWN), 0);
+    ASSERT_EQ(PushChunk(iff, ID_NULL, ID_LIST, IFFSIZE_UNKNOWN), 0);
+    EXPECT_EQ(PushChunk(iff, ID_NULL, ID_PROP, IFFSIZE_UNKNOWN), IFFERR_SYNTAX);
+    ASSERT_EQ(PopChunk(iff), 0);
+    ASSERT_EQ(PopChunk(iff), 0);
+    EXPECT_EQ(written(), chunk("CAT ", text("    ") + chunk("LIST", text("    "))));
+}
+
 TEST_F(Iff, ReportsDamageInsteadOfEnteringIt) {
     const Bytes head = text("FORM") + be32(100) + text("PREF");
+    const Bytes inner = text("FORM") + be32(80) + text("PREF");
     struct Case {
         const char *what;
         Bytes file;
@@ -200,6 +229,10 @@ TEST_F(Iff, ReportsDamageInsteadOfEnteringIt) {
          IFFERR_SYNTAX},
         {"a FORM cut short", head + chunk("DATA", text("ab")),
          {"+FORM PREF 100 1", "+DATA PREF 2 2", "-DATA"}, IFFERR_MANGLED},
+        {"a FORM in a CAT cut short", text("CAT ") + be32(100) + text("PREF") + inner + chunk("DATA", text("ab")),
+         {"+CAT  PREF 100 1", "+FORM PREF 80 2", "+DATA PREF 2 3", "-DATA"}, IFFERR_MANGLED},
+        {"a chunk in it longer than the file", text("CAT ") + be32(100) + text("PREF") + inner + text("DATA") + be32(60),
+         {"+CAT  PREF 100 1", "+FORM PREF 80 2"}, IFFERR_MANGLED},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // (ThreadSanitizer), no deadlock (the test's time limit), and every handle
 // ends as a serial order of the operations leaves it.
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -168,6 +169,36 @@ TEST_F(Concurrency, SixteenTasksMixingEveryOperation) {
     EXPECT_TRUE(contents(passing).empty()) << "emptied at its last release";
     ReleasePrefs(lib, passing);
     ReleasePrefs(lib, shared);
+}
+
+// The last release of an unnamed handle while another task is at work on it:
+// the work in flight ends on memory that is still there, and every call after
+// the release is ignored.
+TEST_F(Concurrency, ReleasingAnUnnamedHandleWhileAnotherTaskUsesIt) {
+    const std::string file = path("busy.prefs");
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        PrefsHandle *h = ObtainPrefs(lib, nullptr);
+        ASSERT_NE(h, nullptr);
+        put(h, kJpeg, 1, textOf("value"));
+        std::atomic<int> calls{0};
+        std::atomic<bool> stop{false};
+        std::thread user([&] {
+            for (uint32_t i = 0; !stop.load() || i < 20; ++i) {
+                put(h, kJpeg, 2 + i % 3, textOf("more"));
+                Bytes seen = copy(h, kJpeg, 1);
+                if (!seen.empty() && seen != textOf("value")) ADD_FAILURE() << "a torn value";
+                putElement(h, kJpeg, 9, {'e'}, i);
+                if (i % 8 == 0) WritePrefsFile(lib, h, file.c_str());
+                calls.fetch_add(1);
+            }
+        });
+        while (calls.load() < round % 7) std::this_thread::yield();
+        ReleasePrefs(lib, h);
+        stop.store(true);
+        user.join();
+        EXPECT_TRUE(copy(h, kJpeg, 1).empty()) << "the handle is gone";
+    }
 }
 
 }  // namespace

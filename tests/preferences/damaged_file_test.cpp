@@ -97,6 +97,15 @@ std::vector<Case> cases() {
         {"bytes after the FORM", concat(prefsOf({good1}), garbage), {jpeg1}},
         {"a tag of 0 ends the chunk", prefsOf({groupChunk("JPEG", {plainRecord(1, textOf("one")), endMark(), plainRecord(2, textOf("two"))})}),
          {jpeg1}},
+        {"a group chunk directly in a CAT", containerOf("CAT ", "PREF", concat(prefsOf({good1}), concat(good2, prefsOf({good2})))),
+         {jpeg1}},
+        {"a CAT longer than the file", lyingChunk("CAT ", 5000, concat(bytesOf("PREF"), prefsOf({good1}))), {jpeg1}},
+        {"a FORM in a CAT longer than the CAT",
+         containerOf("CAT ", "PREF", concat(prefsOf({good1}), lyingChunk("FORM", 400, concat(bytesOf("PREF"), good2)))), {jpeg1}},
+        {"a chunk in a collected file longer than the file",
+         lyingChunk("CAT ", 900, concat(bytesOf("PREF"), lyingForm(800, concat(prhd(), concat(good1, lyingChunk("SECO", 700, Bytes(8, 1))))))),
+         {jpeg1}},
+        {"a CAT type that is not a type", containerOf("CAT ", "pr f", prefsOf({good1})), {}},
     };
 }
 
@@ -114,25 +123,36 @@ TEST_F(DamagedFile, StoresWhatCameBeforeTheDamage) {
     }
 }
 
-// Every cut of a good file yields exactly the groups whose chunks were whole.
+// Every cut of a good file yields exactly the groups whose chunks were whole,
+// whether the file is one FORM or files collected in a CAT or a LIST.
 TEST_F(DamagedFile, ACutFileYieldsTheWholeChunksBeforeTheCut) {
     const Bytes first = groupChunk("JPEG", {plainRecord(1, textOf("one")), listRecord(7, {bytesOf("ab"), bytesOf("xyz")})});
     const Bytes second = groupChunk("SECO", {plainRecord(2, bytesOf("odd"))});
-    const Bytes file = prefsOf({first, second});
-    const size_t firstEnd = 12 + 14 + first.size();
     const std::vector<Value> one{{kJpeg, 1, false, textOf("one"), {}}, {kJpeg, 7, true, {}, {bytesOf("ab"), bytesOf("xyz")}}};
     std::vector<Value> both = one;
     both.push_back({PREFS_ID('S', 'E', 'C', 'O'), 2, false, bytesOf("odd"), {}});
-
-    for (size_t cut = 0; cut <= file.size(); ++cut) {
-        SCOPED_TRACE(::testing::Message() << "cut at " << cut << " of " << file.size());
-        writeFile(path("cut.prefs"), Bytes(file.begin(), file.begin() + static_cast<long>(cut)));
-        PrefsHandle *h = ObtainPrefs(lib, nullptr);
-        ReadPrefsFile(lib, h, path("cut.prefs").c_str());
-        const std::vector<Value> &want = cut == file.size() ? both : cut >= firstEnd ? one : std::vector<Value>{};
-        EXPECT_EQ(contents(h), want);
-        ReleasePrefs(lib, h);
-        if (HasFailure()) break;
+    struct Cut {
+        const char *what;
+        Bytes file;
+        size_t firstEnd;  // where the first group chunk ends
+    };
+    const Cut files[] = {
+        {"one FORM", prefsOf({first, second}), 12 + 14 + first.size()},
+        {"a CAT of two FORMs", containerOf("CAT ", "PREF", concat(prefsOf({first}), prefsOf({second}))), 12 + 12 + 14 + first.size()},
+        {"a LIST with a PROP", containerOf("LIST", "PREF", concat(containerOf("PROP", "PREF", first), prefsOf({second}))),
+         12 + 12 + first.size()},
+    };
+    for (const Cut &f : files) {
+        for (size_t cut = 0; cut <= f.file.size(); ++cut) {
+            SCOPED_TRACE(::testing::Message() << f.what << " cut at " << cut << " of " << f.file.size());
+            writeFile(path("cut.prefs"), Bytes(f.file.begin(), f.file.begin() + static_cast<long>(cut)));
+            PrefsHandle *h = ObtainPrefs(lib, nullptr);
+            ReadPrefsFile(lib, h, path("cut.prefs").c_str());
+            const std::vector<Value> &want = cut == f.file.size() ? both : cut >= f.firstEnd ? one : std::vector<Value>{};
+            EXPECT_EQ(contents(h), want);
+            ReleasePrefs(lib, h);
+            if (HasFailure()) return;
+        }
     }
 }
 

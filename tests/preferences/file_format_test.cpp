@@ -1,7 +1,5 @@
 // The preferences file as the library writes and reads it: exact bytes,
-// round trips, merging into a handle, and the replacement of the file.
-#include <set>
-
+// round trips, merging into a handle.
 #include "prefs_fixture.h"
 
 namespace prefs_test {
@@ -139,6 +137,48 @@ TEST_F(PrefsFile, ReadingMergesUnderTheReStoreRules) {
     ReleasePrefs(lib, h);
 }
 
+// Other IFF writers collect files in a CAT or a LIST (whose PROP holds what
+// the FORMs in it share): every FORM PREF in them is read, in file order.
+TEST_F(PrefsFile, FilesCollectedInACatOrAListAreRead) {
+    const uint32_t seco = PREFS_ID('S', 'E', 'C', 'O');
+    const Bytes one = prefsFile(group("JPEG", {plainRecord(1, textOf("one"))}));
+    const Bytes two = prefsFile(group("SECO", {plainRecord(2, textOf("two")), listRecord(3, {{'a'}, {'b'}})}));
+    const Value v1{kJpeg, 1, false, textOf("one"), {}};
+    const Value v2{seco, 2, false, textOf("two"), {}};
+    const Value v3{seco, 3, true, {}, {{'a'}, {'b'}}};
+    const Bytes shared = containerOf("PROP", "PREF", group("JPEG", {plainRecord(1, textOf("shared")), plainRecord(4, textOf("prop"))}));
+    const Bytes stray = group("JPEG", {plainRecord(9, textOf("stray"))});
+    struct Case {
+        const char *what;
+        Bytes file;
+        std::vector<Value> want;
+    };
+    const Case cases[] = {
+        {"a CAT of two files", containerOf("CAT ", "PREF", concat(one, two)), {v1, v2, v3}},
+        {"a CAT without a contents type", containerOf("CAT ", "    ", concat(two, one)), {v2, v3, v1}},
+        {"a LIST of one file", containerOf("LIST", "PREF", one), {v1}},
+        {"a LIST whose PROP a file overrides", containerOf("LIST", "PREF", concat(shared, one)),
+         {{kJpeg, 4, false, textOf("prop"), {}}, v1}},
+        {"FORMs of another type are passed over", containerOf("CAT ", "    ", concat(formOf("ILBM", stray), one)), {v1}},
+        {"CATs and LISTs inside each other",
+         containerOf("CAT ", "PREF", containerOf("LIST", "PREF", containerOf("CAT ", "PREF", concat(two, one)))),
+         {v2, v3, v1}},
+        {"a PROP outside a LIST holds no groups", containerOf("CAT ", "PREF", concat(containerOf("PROP", "PREF", stray), one)),
+         {v1}},
+        {"a FORM inside a collected file holds no groups",
+         containerOf("CAT ", "PREF", formOf("PREF", concat(prhd(), concat(formOf("PREF", stray), group("JPEG", {plainRecord(1, textOf("one"))}))))),
+         {v1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path("collected.prefs"), c.file);
+        PrefsHandle *h = ObtainPrefs(lib, nullptr);
+        ReadPrefsFile(lib, h, path("collected.prefs").c_str());
+        EXPECT_EQ(contents(h), c.want);
+        ReleasePrefs(lib, h);
+    }
+}
+
 TEST_F(PrefsFile, GroupsWhoseIdCannotBeAChunkAreNotWritten) {
     const uint32_t bad[] = {1, PREFS_ID(' ', 'A', 'B', 'C'), PREFS_ID('A', 'B', 'C', 0x7F), PREFS_ID('A', 0x80, 'C', 'D'),
                             PREFS_ID('F', 'O', 'R', 'M'), PREFS_ID('L', 'I', 'S', 'T'), PREFS_ID('C', 'A', 'T', ' '),
@@ -161,37 +201,6 @@ TEST_F(PrefsFile, AGroupNamedLikeTheHeaderIsWrittenButNotReadBack) {
     ReadPrefsFile(lib, back, path("contents.prefs").c_str());
     EXPECT_EQ(contents(back), (std::vector<Value>{{kJpeg, 1, false, textOf("seen"), {}}}));
     ReleasePrefs(lib, back);
-    ReleasePrefs(lib, h);
-}
-
-std::set<std::string> filesIn(const fs::path &dir) {
-    std::set<std::string> out;
-    for (const auto &e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-    return out;
-}
-
-TEST_F(PrefsFile, ASaveReplacesTheFileWholeOrNotAtAll) {
-    PrefsHandle *h = ObtainPrefs(lib, nullptr);
-    put(h, kJpeg, 1, textOf("new"));
-    // A name so long that no temporary name fits beside it: the save fails.
-    const std::string target = path(std::string(250, 'k'));
-    const Bytes old = prefsFile(group("JPEG", {plainRecord(1, textOf("old"))}));
-    writeFile(target, old);
-    WritePrefsFile(lib, h, target.c_str());
-    EXPECT_EQ(readFile(target), old) << "the save could not be made whole, so the old file stays";
-
-    const std::string normal = path("normal.prefs");
-    WritePrefsFile(lib, h, normal.c_str());
-    put(h, kJpeg, 2, textOf("more"));
-    WritePrefsFile(lib, h, normal.c_str());
-    EXPECT_EQ(parsePrefsFile(readFile(normal)).size(), 2u);
-
-    fs::create_directory(path("adir"));
-    WritePrefsFile(lib, h, path("adir").c_str());  // cannot replace a directory
-    EXPECT_TRUE(fs::is_directory(path("adir")));
-    WritePrefsFile(lib, h, path("missing/dir.prefs").c_str());
-    EXPECT_EQ(filesIn(scratch), (std::set<std::string>{std::string(250, 'k'), "normal.prefs", "adir"}))
-        << "no temporary file is left behind";
     ReleasePrefs(lib, h);
 }
 

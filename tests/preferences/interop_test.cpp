@@ -78,13 +78,16 @@ TEST_F(Interop, AnotherReaderReadsWhatTheLibraryWrites) {
 }
 
 TEST_F(Interop, TheLibraryReadsWhatAnotherWriterWrites) {
-    const std::string file = path("python.prefs");
-    auto [written, ok] = runScript("write", file);
-    ASSERT_TRUE(ok) << written;
-    PrefsHandle *h = ObtainPrefs(lib, nullptr);
-    ReadPrefsFile(lib, h, file.c_str());
-    EXPECT_EQ(dumpOf(contents(h)), written);
-    ReleasePrefs(lib, h);
+    for (const char *form : {"write", "cat"}) {
+        SCOPED_TRACE(form);
+        const std::string file = path("python.prefs");
+        auto [written, ok] = runScript(form, file);
+        ASSERT_TRUE(ok) << written;
+        PrefsHandle *h = ObtainPrefs(lib, nullptr);
+        ReadPrefsFile(lib, h, file.c_str());
+        EXPECT_EQ(dumpOf(contents(h)), written);
+        ReleasePrefs(lib, h);
+    }
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ TEST_F(InterruptedSave, LeavesTheOldFileOrTheNewOneWhole) {
 
         Bytes now = readFile(target);
         EXPECT_TRUE(now == variant[0] || now == variant[1]) << "a file of " << now.size() << " bytes";
-        // A temporary file left beside it shows a save cut off in the middle.
+        // A new file left beside it shows a save cut off in the middle.
         for (const auto &e : fs::directory_iterator(scratch)) {
-            if (e.path().filename().string().starts_with("Kestrix.prefs.tmp-")) {
+            if (e.path() != target && !e.path().filename().string().starts_with("ref")) {
                 ++interrupted;
                 fs::remove(e.path());
             }

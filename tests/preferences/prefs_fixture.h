@@ -69,12 +69,14 @@ inline Bytes chunk(const char (&four)[5], const Bytes &body) {
     return b;
 }
 inline Bytes prhd() { return chunk("PRHD", {1, 0, 0, 0, 0, 0}); }
-inline Bytes formOf(const char (&type)[5], const Bytes &inside) {
+// A FORM, LIST, CAT or PROP: ID, length, type, what it holds.
+inline Bytes containerOf(const char (&four)[5], const char (&type)[5], const Bytes &inside) {
     Bytes body;
     id(body, type);
     append(body, inside);
-    return chunk("FORM", body);
+    return chunk(four, body);
 }
+inline Bytes formOf(const char (&type)[5], const Bytes &inside) { return containerOf("FORM", type, inside); }
 inline Bytes plainRecord(uint32_t tag, const Bytes &value) {
     Bytes b;
     be32(b, tag);

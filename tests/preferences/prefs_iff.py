@@ -4,6 +4,7 @@ library: Python's own chunk reader and struct.
 
     prefs_iff.py dump FILE    prints the groups and records of FILE
     prefs_iff.py write FILE   writes a file of its own and prints it as dump would
+    prefs_iff.py cat FILE     the same groups as two files collected in a CAT
 
 Dump lines: "G <id>" for a group, "P <tag> <hex>" for a plain record,
 "L <tag> <hex> <hex> ..." for a list record.
@@ -85,7 +86,7 @@ def put_chunk(out, name, body):
         out += b"\0"
 
 
-def write(path):
+def groups():
     def plain(tag, value):
         return struct.pack(">IH", tag, len(value)) + value + (b"\0" if len(value) & 1 else b"")
 
@@ -95,29 +96,43 @@ def write(path):
             out += struct.pack(">H", len(e)) + e + (b"\0" if len(e) & 1 else b"")
         return out + struct.pack(">H", 0)
 
-    groups = [
+    return [
         ("JPEG", [plain(1, b"abc\0"), plain(2, b"xyz"), plain(3, b""), lst(7, [b"ab", b"xyz"]), plain(90, b"viewer\0")]),
         ("OTHR", [plain(0xFFFFFFFF, bytes(range(256)) * 2 + b"tail"), lst(5, [bytes([0xFF]) * 301])]),
     ]
+
+
+def form(group_list):
     inside = bytearray(b"PREF")
     # A header with other values: readers do not look at it.
     put_chunk(inside, b"PRHD", bytes([2, 7, 0, 0, 0, 9]))
-    lines = []
-    for name, recs in groups:
+    for name, recs in group_list:
         put_chunk(inside, name.encode(), b"".join(recs) + struct.pack(">I", 0))
     out = bytearray()
     put_chunk(out, b"FORM", bytes(inside))
+    return bytes(out)
+
+
+def write(path, collected):
+    group_list = groups()
+    if collected:
+        # One file per group, as a CAT without a contents type.
+        out = bytearray()
+        put_chunk(out, b"CAT ", b"    " + b"".join(form([g]) for g in group_list))
+    else:
+        out = form(group_list)
     with open(path, "wb") as f:
         f.write(out)
-    for name, recs in groups:
+    lines = []
+    for name, recs in group_list:
         lines.extend(records(name, b"".join(recs) + struct.pack(">I", 0)))
     return lines
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("dump", "write"):
-        fail("usage: prefs_iff.py dump|write FILE")
-    lines = dump(sys.argv[2]) if sys.argv[1] == "dump" else write(sys.argv[2])
+    if len(sys.argv) != 3 or sys.argv[1] not in ("dump", "write", "cat"):
+        fail("usage: prefs_iff.py dump|write|cat FILE")
+    lines = dump(sys.argv[2]) if sys.argv[1] == "dump" else write(sys.argv[2], sys.argv[1] == "cat")
     print("\n".join(lines))
 
 

@@ -65,6 +65,47 @@ TEST_F(Store, ReleasingMoreOftenThanObtainedChangesNothing) {
     ReleasePrefs(lib, h);
 }
 
+// A released unnamed handle is freed, and a pointer that never was a handle
+// never was the library's: every call on either does nothing and touches
+// nothing (AddressSanitizer watches the freed one), and the library's own
+// handles carry on.
+TEST_F(Store, CallsOnWhatIsNotAHandleDoNothing) {
+    PrefsHandle *kept = ObtainPrefs(lib, "kept");
+    put(kept, kJpeg, 1, textOf("kept"));
+    const std::string file = path("in.prefs");
+    WritePrefsFile(lib, kept, file.c_str());
+
+    PrefsHandle *released = ObtainPrefs(lib, nullptr);
+    ASSERT_NE(released, nullptr);
+    put(released, kJpeg, 1, textOf("gone"));
+    ReleasePrefs(lib, released);
+    alignas(64) uint8_t never[1024];
+    std::memset(never, 0xA5, sizeof never);
+
+    const std::pair<const char *, PrefsHandle *> cases[] = {
+        {"released unnamed handle", released},
+        {"never a handle", reinterpret_cast<PrefsHandle *>(never)},
+        {"inside a handle", reinterpret_cast<PrefsHandle *>(reinterpret_cast<uint8_t *>(kept) + 8)},
+    };
+    for (auto [what, h] : cases) {
+        SCOPED_TRACE(what);
+        ReleasePrefs(lib, h);
+        put(h, kJpeg, 2, textOf("put"));
+        putElement(h, kJpeg, 3, textOf("element"), 0);
+        PutPrefsItem(lib, h, kJpeg, 4, nullptr, PREFS_LIST_SIZE);
+        EXPECT_TRUE(copy(h, kJpeg, 1).empty());
+        EXPECT_EQ(LocatePrefsItem(lib, h, kJpeg, 1), nullptr);
+        EXPECT_TRUE(copyElement(h, kJpeg, 3, 0).empty());
+        EXPECT_EQ(DropPrefsElement(lib, h, kJpeg, 3, 0), 0u);
+        ReadPrefsFile(lib, h, file.c_str());
+        WritePrefsFile(lib, h, path("out.prefs").c_str());
+        EXPECT_FALSE(fs::exists(path("out.prefs")));
+    }
+    EXPECT_EQ(Bytes(never, never + sizeof never), Bytes(sizeof never, 0xA5));
+    EXPECT_EQ(contents(kept), (std::vector<Value>{{kJpeg, 1, false, textOf("kept"), {}}}));
+    ReleasePrefs(lib, kept);
+}
+
 TEST_F(Store, IdOrTagZeroStoresAndFindsNothing) {
     PrefsHandle *h = ObtainPrefs(lib, nullptr);
     const Bytes v = textOf("zero");
@@ -84,7 +125,7 @@ TEST_F(Store, IdOrTagZeroStoresAndFindsNothing) {
 
 TEST_F(Store, ReStoringWithTheSameSizeKeepsThePlaceAnotherSizeMovesToTheEnd) {
     PrefsHandle *h = ObtainPrefs(lib, nullptr);
-    for (uint32_t tag : {1u, 2u, 3u}) put(h, kJpeg, tag, textOf(std::string("v") + std::to_string(tag)));
+    for (uint32_t tag : {1u, 2u, 3u}) put(h, kJpeg, tag, {'v', static_cast<uint8_t>('0' + tag), 0});
     put(h, kJpeg, 1, textOf("w1"));
     std::vector<Value> same = contents(h);
     ASSERT_EQ(same.size(), 3u);
@@ -151,6 +192,30 @@ TEST_F(Store, EmptyAndLargestValuesAreKept) {
     for (size_t i = 0; i < largest.size(); ++i) largest[i] = static_cast<uint8_t>(i * 7);
     put(h, kJpeg, 2, largest);
     EXPECT_EQ(copy(h, kJpeg, 2), largest);
+    ReleasePrefs(lib, h);
+}
+
+// The library counts sizes in 16 bits; the stubs take wider ones and refuse
+// what would wrap (65536 would become 0, 65540 would become 4).
+TEST_F(Store, SizesOver65535AreRefusedNotWrapped) {
+    PrefsHandle *h = ObtainPrefs(lib, nullptr);
+    Bytes big(70000, 'b');
+    PutPrefsItem(lib, h, kJpeg, 1, big.data(), 65536);
+    PutPrefsItem(lib, h, kJpeg, 2, big.data(), 65540);
+    PutPrefsElement(lib, h, kJpeg, 3, big.data(), 65537, 0);
+    EXPECT_EQ(LocatePrefsItem(lib, h, kJpeg, 1), nullptr);
+    EXPECT_EQ(LocatePrefsItem(lib, h, kJpeg, 2), nullptr);
+    EXPECT_TRUE(elements(h, kJpeg, 3).empty());
+
+    put(h, kJpeg, 4, textOf("value"));
+    PutPrefsElement(lib, h, kJpeg, 5, big.data(), PREFS_MAX_BUFFER, 0);
+    Bytes buffer(70000, 0xEE);
+    EXPECT_EQ(CopyPrefsItem(lib, h, kJpeg, 4, buffer.data(), 65536), 0u);
+    EXPECT_EQ(CopyPrefsElement(lib, h, kJpeg, 5, buffer.data(), 65536 + 3, 0), 0u);
+    EXPECT_EQ(buffer, Bytes(70000, 0xEE)) << "nothing copied";
+    EXPECT_EQ(CopyPrefsItem(lib, h, kJpeg, 4, buffer.data(), PREFS_MAX_BUFFER), 6u);
+    EXPECT_EQ(CopyPrefsElement(lib, h, kJpeg, 5, buffer.data(), PREFS_MAX_BUFFER, 0), PREFS_MAX_BUFFER)
+        << "the largest element fits the largest buffer";
     ReleasePrefs(lib, h);
 }
 

@@ -91,6 +91,27 @@ int32_t DeleteFile(const char *name);
 /* Renames within a file system, replacing the target if it exists. */
 int32_t Rename(const char *oldName, const char *newName);
 
+/* ---- replacing a file whole --------------------------------------------- */
+
+/* A new, empty file to take the place of the file that name leads to:
+ * symbolic links are followed to the file they name (which need not exist
+ * yet), and the new file lies beside that one, under a short name of its own
+ * whatever the length of the target's name. It already has the target's mode
+ * and, where the system permits, its owner and group; when there is no target
+ * yet it has the mode of any new file. Write it, then CloseReplacement.
+ * Returns 0 (IoErr tells why) when it cannot be made, as in a folder that
+ * cannot be written, or when name leads to a directory, a device or anything
+ * else that is not a plain file. */
+BPTR OpenReplacement(const char *name);
+/* Ends a file of OpenReplacement. With keep nonzero it writes the file
+ * through to the disk, renames it over its target in one step and writes the
+ * rename through too; DOSTRUE once it is in place. Where the target had
+ * other hard links, they keep the old contents: the save stays one step. With
+ * keep 0, on any failure, or when the handle is given to Close instead, the
+ * new file is deleted and the target stays as it was. The handle is gone
+ * either way. */
+int32_t CloseReplacement(BPTR file, int32_t keep);
+
 /* ---- locks ------------------------------------------------------------- */
 
 /* A lock names an existing file or directory by its absolute, resolved path. */

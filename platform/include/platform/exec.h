@@ -169,8 +169,9 @@ struct SignalSemaphore {
 void InitSemaphore(struct SignalSemaphore *sem);
 void ObtainSemaphore(struct SignalSemaphore *sem);
 void ObtainSemaphoreShared(struct SignalSemaphore *sem);
-/* Takes it exclusively when that does not block; returns nonzero if taken. */
+/* Take it exclusively, or shared, when that does not block; nonzero if taken. */
 int32_t AttemptSemaphore(struct SignalSemaphore *sem);
+int32_t AttemptSemaphoreShared(struct SignalSemaphore *sem);
 void ReleaseSemaphore(struct SignalSemaphore *sem);
 
 /* ---- memory ------------------------------------------------------------ */

@@ -6,8 +6,9 @@
  * CloseIFF, close the file, FreeIFF. The file handle stays the caller's.
  *
  * Reading never hands out bytes beyond the current chunk's body, and a chunk
- * that does not fit inside its parent (or, below the top level, inside the
- * file) is reported as IFFERR_MANGLED rather than entered. Writing buffers
+ * that does not fit inside its parent (or, for a plain chunk, inside the
+ * file) is reported as IFFERR_MANGLED rather than entered; a FORM, LIST, CAT
+ * or PROP cut short is entered, and each chunk in it checked. Writing buffers
  * its output; the outermost PopChunk writes everything out and reports
  * whether that worked.
  */
