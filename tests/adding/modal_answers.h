@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -61,6 +63,12 @@ public:
 private:
     void look() {
         QWidget *w = QApplication::activeModalWidget();
+        // An answer that left its window open has failed: close it, so the
+        // test goes on to report.
+        if (w && w == current_ && answered_.isValid() && answered_.elapsed() > 3000) {
+            if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+            return;
+        }
         if (!w || w == current_) return;
         current_ = w;
         ShownModal seen;
@@ -81,13 +89,25 @@ private:
         Answer answer = std::move(answers_.front());
         answers_.pop_front();
         answer(w);
+        answered_.start();
     }
 
     QWidget *main_;
     std::deque<Answer> answers_;
     QPointer<QWidget> current_;
+    QElapsedTimer answered_;
     QTimer poll_;
 };
+
+// Types text into the widget key by key, letters beyond ASCII too.
+inline void typeText(QWidget *widget, const QString &text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 // The file requester's gadgets as the user finds them.
 class FileRequester {
@@ -117,8 +137,12 @@ public:
     // Types into the file name field and presses "Open" (a folder's path
     // opens that folder).
     void typeName(const QString &text) const {
+        // The user's typing goes to the focused field of the active dialog.
+        dialog_->activateWindow();
+        test_support::eventuallyQt([this] { return dialog_->isActiveWindow(); }, std::chrono::seconds(5));
+        fileName()->setFocus();
         fileName()->clear();
-        QTest::keyClicks(fileName(), text);
+        typeText(fileName(), text);
         button(QDialogButtonBox::Open)->click();
     }
     // Types a pattern into the pattern gadget.
@@ -126,21 +150,21 @@ public:
         QLineEdit *edit = pattern()->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
     }
-    // Selects these names in the folder view, in this order, and presses
-    // "Open".
+    // Selects these names in the folder view, in this order, once it lists
+    // them all, and presses "Open".
     void choose(const QStringList &names) const {
+        for (const QString &name : names)
+            if (!lists(name)) return;
         QItemSelectionModel *selection = files()->selectionModel();
-        selection->clearSelection();
         QAbstractItemModel *model = files()->model();
         const QModelIndex root = files()->rootIndex();
-        for (const QString &name : names) {
-            if (!lists(name)) continue;
+        selection->clearSelection();
+        for (const QString &name : names)
             for (int row = 0; row < model->rowCount(root); ++row)
                 if (model->index(row, 0, root).data().toString() == name)
                     selection->select(model->index(row, 0, root), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
         button(QDialogButtonBox::Open)->click();
     }
     void cancel() const { button(QDialogButtonBox::Cancel)->click(); }
