@@ -1,5 +1,6 @@
 #include "filelist/add_file.h"
 
+#include <chrono>
 #include <string>
 
 #include "filelist/file_lock.h"
@@ -17,6 +18,20 @@ namespace kestrix {
 std::string pic_Dir;
 
 namespace {
+
+// The GUI catches up with its input and paints at most this often while
+// files are looked at: sixty times a second, not once per file of a drop of
+// thousands, where painting would cost more than the files. A detection that
+// takes longer is always followed by a catch-up.
+constexpr auto kCatchUpInterval = std::chrono::milliseconds(16);
+
+void catchUp() {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last{};
+    if (Clock::now() - last < kCatchUpInterval) return;
+    refresh();
+    last = Clock::now();
+}
 
 bool isFile(BPTR lock) {
     FileInfoBlock fib;
@@ -78,10 +93,10 @@ int32_t intypes(const char *path, const PageList &page) {
     page.status->set(mui::Attr::Contents, "Get datatype picture for: " + name + "...");
 
     proc_StartProcess(page.lamp);
-    refresh();
+    catchUp();
     dtype(full.c_str());
     const std::string type = type_Pic;
-    refresh();
+    catchUp();
     proc_EndProcess(page.lamp);
 
     if (page.refusesType(type.c_str()) == FALSE) addUnlessListed(*page.list, name, type, dir);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTableView>
+#include <set>
 
 #include "adding_fixture.h"
 #include "modal_answers.h"
@@ -102,29 +103,15 @@ TEST_F(Adding, TheContentDecidesAndFilesThatAreNoPictureAreLeftOutSilently) {
 }
 
 // The count display moves while the files are looked at; the list shows
-// the new entries once, at the end; the window paints meanwhile.
+// the new entries once, at the end.
 TEST_F(Adding, TheCountMovesWhileTheListStaysQuietAndTheButtonsFollowTheList) {
     kestrix::PageFrame &f = show(kestrix::CjpegPage);
-    auto *pop = dynamic_cast<mui::Popobject *>(f.pop);
-    ASSERT_TRUE(pop);
-    pop->open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pop->popupWindow()));
-    std::vector<std::string> counted, painted;
+    std::vector<std::string> counted;
     std::vector<long> rowsShown;
     f.count->notify(Attr::Contents, [&](const mui::Value &v) {
         counted.push_back(v.text());
         rowsShown.push_back(f.list->tableView()->model()->rowCount());
     });
-    struct PaintRecorder : QObject {
-        std::vector<std::string> *painted;
-        bool eventFilter(QObject *o, QEvent *e) override {
-            if (e->type() == QEvent::Paint) painted->push_back(static_cast<QLabel *>(o)->text().toStdString());
-            return false;
-        }
-    } recorder;
-    recorder.painted = &painted;
-    f.count->label()->installEventFilter(&recorder);
-
     std::vector<std::string> pictures;
     for (const char *name : {"a.ppm", "b.ppm", "c.ppm", "d.ppm", "e.ppm"}) {
         pictures.push_back(dir / name);
@@ -138,13 +125,10 @@ TEST_F(Adding, TheCountMovesWhileTheListStaysQuietAndTheButtonsFollowTheList) {
 
     counted.clear();
     rowsShown.clear();
-    painted.clear();
     drop({pictures[2], pictures[0], pictures[1]});
     EXPECT_EQ(counted, (std::vector<std::string>{"1", "2", "3", "5"}));
     EXPECT_EQ(rowsShown, (std::vector<long>{2, 2, 2, 2})) << "the table hears of the entries at the end";
     EXPECT_EQ(f.list->tableView()->model()->rowCount(), 5);
-    for (const char *n : {"1", "2", "3"})
-        EXPECT_NE(std::find(painted.begin(), painted.end(), n), painted.end()) << "painted " << n;
     EXPECT_EQ(f.list->getNumber(Attr::Quiet), 0);
 
     // Emptied, the buttons stay until the list reports; a drop that adds
@@ -157,7 +141,38 @@ TEST_F(Adding, TheCountMovesWhileTheListStaysQuietAndTheButtonsFollowTheList) {
     EXPECT_EQ(runLoop(), std::vector<long>{10});
     EXPECT_FALSE(enabled(f.popStart));
     EXPECT_FALSE(enabled(f.popRemove));
+}
+
+// A drop of a thousand files: the window paints the running count while it
+// goes (not once per file, but often enough to see it move).
+TEST_F(Adding, ALongDropKeepsTheWindowPainting) {
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    auto *pop = dynamic_cast<mui::Popobject *>(f.pop);
+    ASSERT_TRUE(pop);
+    pop->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pop->popupWindow()));
+    struct PaintRecorder : QObject {
+        std::vector<std::string> painted;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (e->type() == QEvent::Paint) painted.push_back(static_cast<QLabel *>(o)->text().toStdString());
+            return false;
+        }
+    } recorder;
+    f.count->label()->installEventFilter(&recorder);
+    const std::string many = dir / "many";
+    fs::create_directory(many);
+    std::vector<std::string> offered;
+    for (int i = 0; i < 1000; ++i) {
+        offered.push_back(many + "/" + std::to_string(i) + ".ppm");
+        test_support::writeFile(offered.back(), ppmPicture());
+    }
+    drop(offered);
     f.count->label()->removeEventFilter(&recorder);
+    EXPECT_EQ(f.list->count(), 1000);
+    std::set<std::string> runningCounts(recorder.painted.begin(), recorder.painted.end());
+    runningCounts.erase("");
+    runningCounts.erase("1000");
+    EXPECT_GE(runningCounts.size(), 2u) << "painted while the drop went on";
 }
 
 TEST_F(Adding, ADropBringsTheMainWindowToTheFront) {
