@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libjpeg-turbo-progs netpbm
   python3 xvfb xauth libxcb1-dev
+  file xdotool
 )
 
 missing=()
