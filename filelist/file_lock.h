@@ -10,6 +10,8 @@ namespace kestrix {
 class FileLock {
 public:
     FileLock(const char *name, int32_t mode) : lock_(Lock(name, mode)) {}
+    // Takes over a lock made elsewhere (ParentDir's, say); 0 is no lock.
+    explicit FileLock(BPTR lock) : lock_(lock) {}
     ~FileLock() { UnLock(lock_); }
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;

@@ -1,11 +1,16 @@
 #include "pages/tool_pages.h"
 
+#include "filelist/load_pictures.h"
+#include "filelist/page_lists.h"
+#include "filelist/picture_type.h"
 #include "pages/compress_page.h"
 #include "pages/decompress_page.h"
 #include "pages/read_comment_page.h"
 #include "pages/transform_page.h"
 #include "pages/write_comment_page.h"
 #include "toolkit/gadgets.h"
+#include "toolkit/lamp.h"
+#include "toolkit/list.h"
 
 namespace kestrix {
 
@@ -21,6 +26,14 @@ ToolPages::~ToolPages() = default;
 
 void ToolPages::build(mui::Register &tabs) {
     for (size_t i = 0; i < pages_.size(); ++i) tabs.addPage(pageTable[i].title, pages_[i]->build());
+    // The Compress page takes the netpbm pictures and Targa, the others JPEG.
+    std::vector<PageList> lists;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        const PageFrame &f = pages_[i]->frame;
+        lists.push_back({&f.sel, f.list, f.status, f.lamp, f.count,
+                         i == CjpegPage ? get_TypePicForCjpeg : get_TypePicForDjpeg});
+    }
+    lists_ = std::make_unique<PageLists>(std::move(lists));
 }
 
 CompressPage &ToolPages::compress() { return static_cast<CompressPage &>(*pages_[CjpegPage]); }
@@ -35,7 +48,7 @@ WriteCommentPage &ToolPages::writeComment() { return static_cast<WriteCommentPag
 
 void ToolPages::beforeSave() { decompress().check_DjegExt->set(mui::Attr::Selected, false); }
 
-void ToolPages::loadPictures() {}
+void ToolPages::loadPictures() { kestrix::loadPictures(); }
 
 std::unique_ptr<mui::Group> ToolPages::buildViewerRow() {
     auto row = std::make_unique<mui::Group>(mui::Group::Direction::Horizontal);

@@ -17,6 +17,7 @@ class Register;
 namespace kestrix {
 
 class CompressPage;
+class PageLists;
 class DecompressPage;
 class TransformPage;
 class ReadCommentPage;
@@ -53,6 +54,7 @@ public:
 private:
     PageContext context_;
     std::array<std::unique_ptr<ToolPage>, PageCount> pages_;
+    std::unique_ptr<PageLists> lists_;  // where dropped and loaded files go
 };
 
 }  // namespace kestrix

@@ -1,5 +1,6 @@
 #include "shell/gui.h"
 
+#include "filelist/drop.h"
 #include "program_flags.h"
 #include "settings/settings.h"
 #include "shell/globals.h"
@@ -84,6 +85,7 @@ void Gui::buildSplashWindow() {
 void Gui::installShellNotifications() {
     win->notifyReturnId(mui::Attr::CloseRequest, true, app.get(), mui::ReturnIDQuit);
     gr_1->notify(mui::Attr::Active, [](const mui::Value &v) { sel_Page = static_cast<int32_t>(v.number()); });
+    win->notifyHook(mui::Attr::AppMessage, win, &appMsgHook);
 }
 
 }  // namespace kestrix

@@ -1,8 +1,10 @@
 #include "toolkit/popasl.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -31,26 +33,55 @@ QString qtPattern(const std::string &pattern) {
     return p.isEmpty() ? QString("*") : p;
 }
 
+// The pattern gadget: the dialog's file type box, made editable, filters the
+// folder by what the user types there. Returns it, or null when the dialog
+// has none.
+QComboBox *patternGadget(QFileDialog &dialog, HideIconFiles &shown, const QString &pattern) {
+    dialog.setNameFilter(pattern);
+    auto *types = dialog.findChild<QComboBox *>("fileTypeCombo");
+    auto *files = qobject_cast<QFileSystemModel *>(shown.sourceModel());
+    if (!types || !files) return nullptr;
+    types->setEditable(true);
+    types->setInsertPolicy(QComboBox::NoInsert);
+    types->setEditText(pattern);
+    QObject::connect(types->lineEdit(), &QLineEdit::textEdited, files, [files](const QString &typed) {
+        // Blanks part several patterns, as in the dialog's own filters.
+        files->setNameFilters(qtPattern(typed.trimmed().toStdString()).split(' ', Qt::SkipEmptyParts));
+    });
+    return types;
+}
+
+// The folder, ending with "/", that holds every chosen file: the one the
+// dialog shows, unless the user typed paths into other folders.
+QString sharedFolder(const QString &shown, const QStringList &chosen) {
+    QString folder = shown.endsWith('/') ? shown : shown + '/';
+    for (const QString &path : chosen)
+        while (!path.startsWith(folder) && folder.size() > 1) folder = folder.left(folder.lastIndexOf('/', -2) + 1);
+    return folder;
+}
+
 }  // namespace
 
 FileAnswer requestFiles(QWidget *parent, const FileRequest &request) {
     QFileDialog dialog(parent, QString::fromStdString(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new HideIconFiles(&dialog));
+    auto *shown = new HideIconFiles(&dialog);
+    dialog.setProxyModel(shown);
     dialog.setAcceptMode(request.saveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.saveMode ? QFileDialog::AnyFile
                                         : (request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
     if (!request.drawer.empty()) dialog.setDirectory(QString::fromStdString(request.drawer));
     if (!request.file.empty()) dialog.selectFile(QString::fromStdString(request.file));
-    if (!request.pattern.empty()) dialog.setNameFilter(qtPattern(request.pattern));
+    QComboBox *pattern = request.pattern.empty() ? nullptr : patternGadget(dialog, *shown, qtPattern(request.pattern));
     if (request.width > 0 && request.height > 0) dialog.resize(request.width, request.height);
     FileAnswer answer;
     if (dialog.exec() != QDialog::Accepted) return answer;
     answer.chosen = true;
-    answer.drawer = dialog.directory().absolutePath().toStdString();
-    if (answer.drawer.empty() || answer.drawer.back() != '/') answer.drawer += '/';
-    answer.pattern = request.pattern;
-    for (const QString &path : dialog.selectedFiles()) answer.files.push_back(QFileInfo(path).fileName().toStdString());
+    const QStringList chosen = dialog.selectedFiles();
+    const QString drawer = sharedFolder(dialog.directory().absolutePath(), chosen);
+    answer.drawer = drawer.toStdString();
+    answer.pattern = pattern ? pattern->currentText().trimmed().toStdString() : request.pattern;
+    for (const QString &path : chosen) answer.files.push_back(path.mid(drawer.size()).toStdString());
     return answer;
 }
 

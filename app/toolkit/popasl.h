@@ -37,7 +37,9 @@ struct FileRequest {
     std::string title;
     std::string drawer;
     std::string file;
-    std::string pattern;  // shell-style, e.g. "*.jpg"; empty or "#?" for every file
+    // Shell-style, e.g. "*.jpg" ("#?" stands for "*"). Given, the requester
+    // has a pattern gadget that shows it and that the user may edit.
+    std::string pattern;
     bool saveMode = false;
     bool multiSelect = false;
     int width = 0, height = 0;

@@ -1,0 +1,54 @@
+#include "filelist/drop.h"
+
+#include <string>
+
+#include "filelist/add_file.h"
+#include "filelist/file_lock.h"
+#include "filelist/list_entry.h"
+#include "filelist/quiet_list.h"
+#include "filelist/whole_names.h"
+#include "program_hooks.h"
+#include "toolkit/list.h"
+#include "toolkit/window.h"
+
+namespace kestrix {
+
+Hook appMsgHook;
+
+namespace {
+
+// The icon's full name: its directory's full name and its own name.
+std::string iconPath(const std::string &dir, const std::string &name) {
+    FileLock lock(dir.c_str(), ACCESS_READ);
+    return addPart(lock ? lockName(lock.get()) : dir, name.c_str());
+}
+
+}  // namespace
+
+void installDropHook() { installhook(&appMsgHook, appMsgFunc); }
+
+uintptr_t appMsgFunc(Hook *, void *windowArg, void *) {
+    auto *win = static_cast<mui::Window *>(windowArg);
+    const PageList *page = win ? targetPage() : nullptr;
+    if (!page) return 0;
+    // A copy: a drop that arrives while the GUI catches up replaces the
+    // window's message.
+    const mui::AppMessage message = win->appMessage();
+    long lastInsert = page->list->getNumber(mui::Attr::InsertPosition);
+    {
+        QuietList quiet(*page->list);
+        long icon = 0;
+        for (const auto &[dir, name] : message.args) {
+            page->count->set(mui::Attr::Contents, std::to_string(++icon));
+            countobj(iconPath(dir, name).c_str(), *page);
+            lastInsert = page->list->getNumber(mui::Attr::InsertPosition);
+        }
+        vnumlist(page->list);
+        page->count->set(mui::Attr::Contents, std::to_string(numlist));
+    }
+    page->list->set(mui::Attr::SelectChange, lastInsert);
+    win->set(mui::Attr::Activate, true);
+    return 0;
+}
+
+}  // namespace kestrix

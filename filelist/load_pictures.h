@@ -1,0 +1,17 @@
+// The " Load pictures" menu item: files chosen in a file requester go into
+// the showing page's list (countobj), while the page is in multi-file mode.
+// The requester opens where the last successful one left off (drawer,
+// pattern and the last file chosen), for as long as the program runs.
+#pragma once
+
+#include <cstdint>
+
+namespace kestrix {
+
+// Without a target page it only says that the multi-file mode is needed; a
+// cancelled requester says "Operation aborted !". The application is
+// iconified while the requester shows. Ends with the list's size in the
+// count display. Returns 0.
+int32_t loadPictures();
+
+}  // namespace kestrix

@@ -1,0 +1,161 @@
+// " Load pictures" (Ctrl+C or the menu item): the file requester answered as
+// a user answers it, what it adds, what it remembers, and what it says when
+// there is nothing to add to or the user cancels.
+#include <QAction>
+#include <QMenuBar>
+
+#include "adding_fixture.h"
+#include "modal_answers.h"
+
+namespace gui_test {
+namespace {
+
+using kestrix::PageIndex;
+using mui::Attr;
+namespace fs = std::filesystem;
+
+class LoadPictures : public Adding {
+protected:
+    // In the main window, as the user who comes back to it.
+    void pressCtrlC() {
+        QWidget *w = gui->win->mainWindow();
+        w->activateWindow();
+        ASSERT_TRUE(test_support::eventuallyQt([w] { return w->isActiveWindow(); }));
+        QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+    }
+    void chooseMenuItem() {
+        for (QAction *a : gui->win->mainWindow()->menuBar()->findChildren<QAction *>())
+            if (a->text() == " Load pictures") return a->trigger();
+        ADD_FAILURE() << "no \" Load pictures\" item";
+    }
+    QWidget *main() const { return gui->win->mainWindow(); }
+};
+
+TEST_F(LoadPictures, WithoutATargetPageItOnlyAsksForTheMultiFileMode) {
+    setMulti(page(kestrix::DjpegPage).frame, true);
+    kestrix::PageFrame &f = show(kestrix::CjpegPage, false);
+    ModalAnswers modals(main(), {ModalAnswers::press(" Okay ")});
+    pressCtrlC();
+    EXPECT_EQ(runLoop(), std::vector<long>{46});
+    ASSERT_EQ(modals.shown.size(), 1u);
+    const ShownModal &m = modals.shown[0];
+    EXPECT_EQ(m.kind, "message");
+    EXPECT_EQ(m.title, "Kestrix 1.7a (28.11.09)");
+    EXPECT_EQ(m.text, "You have to enable checkbox multifiles gadget !");
+    EXPECT_EQ(m.buttons, std::vector<std::string>{" Okay "});
+    EXPECT_FALSE(m.mainWindowMinimized);
+    EXPECT_EQ(f.count->getText(Attr::Contents), "");
+    EXPECT_EQ(page(kestrix::DjpegPage).frame.count->getText(Attr::Contents), "");
+}
+
+TEST_F(LoadPictures, TheRequesterOpensWhereTheLastOneLeftOffAndSaysWhenCancelled) {
+    const std::string first = dir / "first folder";
+    fs::create_directory(first);
+    for (const char *name : {"a.ppm", "b.ppm", "notes.txt"}) test_support::writeFile(first + "/" + name, ppmPicture());
+    fs::copy_file(jpeg, first + "/c.jpg");
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+
+    QString title;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QStringList listed;
+    auto chooseTwo = [&](QWidget *w) {
+        FileRequester r(w);
+        ASSERT_TRUE(r);
+        title = r.dialog()->windowTitle();
+        mode = r.dialog()->fileMode();
+        r.typeName(QString::fromStdString(first));
+        ASSERT_TRUE(r.lists("c.jpg"));
+        r.typePattern("*.ppm");
+        test_support::eventuallyQt([&] { return r.listed().size() == 2; });
+        listed = r.listed();
+        r.choose({"a.ppm", "b.ppm"});
+    };
+    {
+        ModalAnswers modals(main(), {chooseTwo});
+        pressCtrlC();
+        EXPECT_EQ(runLoop(), (std::vector<long>{46, 10}));
+        EXPECT_EQ(title, "Load files...");
+        EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+        EXPECT_EQ(listed, (QStringList{"a.ppm", "b.ppm"}));
+        EXPECT_EQ(entries(f), (std::vector<std::string>{first + "/a.ppm|PPM", first + "/b.ppm|PPM"}));
+        EXPECT_EQ(f.count->getText(Attr::Contents), "2");
+        EXPECT_EQ(f.status->getText(Attr::Contents), "Finished. 2 file(s) to process.");
+        EXPECT_EQ(f.popStart->getNumber(Attr::Disabled), 0);
+        ASSERT_EQ(modals.shown.size(), 1u);
+        EXPECT_TRUE(modals.shown[0].mainWindowMinimized) << "iconified while the requester shows";
+        EXPECT_FALSE(main()->isMinimized());
+    }
+
+    // Twice more, cancelled: each opens as the successful one was left.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QString drawer, pattern, file;
+        auto look = [&](QWidget *w) {
+            FileRequester r(w);
+            ASSERT_TRUE(r);
+            drawer = r.dialog()->directory().absolutePath();
+            pattern = r.pattern()->currentText();
+            file = r.fileName()->text();
+            test_support::eventuallyQt([&] { return r.listed().size() == 2; });
+            listed = r.listed();
+            r.cancel();
+        };
+        ModalAnswers cancelled(main(), {look, ModalAnswers::press(" Okay ")});
+        chooseMenuItem();
+        EXPECT_EQ(runLoop(), std::vector<long>{46});
+        EXPECT_EQ(drawer.toStdString(), first);
+        EXPECT_EQ(pattern, "*.ppm");
+        EXPECT_EQ(file, "b.ppm") << "the last file chosen";
+        EXPECT_EQ(listed, (QStringList{"a.ppm", "b.ppm"}));
+        ASSERT_EQ(cancelled.shown.size(), 2u);
+        const ShownModal &m = cancelled.shown[1];
+        EXPECT_EQ(m.kind, "message");
+        EXPECT_EQ(m.title, " Information... ");
+        EXPECT_EQ(m.text, "Operation aborted !");
+        EXPECT_EQ(m.buttons, std::vector<std::string>{" Okay "});
+        EXPECT_FALSE(main()->isMinimized());
+        EXPECT_EQ(entries(f).size(), 2u);
+    }
+}
+
+TEST_F(LoadPictures, FilesEnterWholeAndOnceWhetherDroppedOrLoaded) {
+    // (The requester's file name field reads a double quote as the start of
+    // a quoted name, so the quotes are in the names chosen in its list.)
+    const std::string odd = dir / "odd folder ü";
+    fs::create_directory(odd);
+    const QStringList names = {"say \"cheese\".ppm", "Été à Zürich.ppm", "$(touch X).ppm"};
+    for (const QString &n : names) test_support::writeFile(odd + "/" + n.toStdString(), ppmPicture());
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    drop({ppm, odd + "/" + names[0].toStdString()});
+
+    auto chooseOdd = [&](QWidget *w) {
+        FileRequester r(w);
+        ASSERT_TRUE(r);
+        r.typeName(QString::fromStdString(odd));
+        r.typePattern("#?");
+        r.choose(names);
+    };
+    // A path typed while the requester shows another folder.
+    auto typePath = [&](QWidget *w) {
+        FileRequester r(w);
+        ASSERT_TRUE(r);
+        r.typeName(QString::fromStdString(folder));
+        ASSERT_TRUE(test_support::eventuallyQt([&] { return r.dialog()->directory().absolutePath().toStdString() == folder; }));
+        r.typeName(QString::fromStdString(dir / "typed.ppm"));
+    };
+    test_support::writeFile(dir / "typed.ppm", ppmPicture());
+    ModalAnswers modals(main(), {chooseOdd, typePath});
+    pressCtrlC();
+    runLoop();
+    pressCtrlC();
+    runLoop();
+    EXPECT_EQ(modals.shown.size(), 2u);
+    // In name order; letters beyond ASCII come after it.
+    std::vector<std::string> expected = {odd + "/$(touch X).ppm|PPM", ppm + "|PPM", odd + "/say \"cheese\".ppm|PPM",
+                                         dir / "typed.ppm|PPM", odd + "/Été à Zürich.ppm|PPM"};
+    EXPECT_EQ(entries(f), expected);
+    EXPECT_FALSE(fs::exists(odd + "/X"));
+}
+
+}  // namespace
+}  // namespace gui_test
