@@ -21,11 +21,13 @@ const std::string &Value::text() const {
 Object::Object() = default;
 Object::~Object() = default;
 
-void Object::set(Attr attr, const Value &value) { store(attr, value, true); }
+void Object::set(Attr attr, const Value &value) { store(attr, value, Source::Program, true); }
 
-void Object::setQuiet(Attr attr, const Value &value) { store(attr, value, false); }
+void Object::setQuiet(Attr attr, const Value &value) { store(attr, value, Source::Program, false); }
 
-void Object::userChanged(Attr attr, const Value &value) {
+void Object::userChanged(Attr attr, const Value &value) { store(attr, value, Source::Widget, true); }
+
+void Object::store(Attr attr, const Value &value, Source source, bool notify) {
     attr = storedAs(attr);
     std::optional<Value> accepted = accept(attr, value);
     if (!accepted) return;
@@ -33,21 +35,10 @@ void Object::userChanged(Attr attr, const Value &value) {
     const bool changed = it == values_.end() || !(it->second == *accepted);
     if (!changed && !firesEveryTime(attr)) return;
     values_[attr] = *accepted;
-    // The widget already shows what the user did, unless it had to be
-    // brought into range.
-    if (!(*accepted == value)) apply(attr, *accepted);
-    fire(attr, *accepted);
-}
-
-void Object::store(Attr attr, const Value &value, bool notify) {
-    attr = storedAs(attr);
-    std::optional<Value> accepted = accept(attr, value);
-    if (!accepted) return;
-    auto it = values_.find(attr);
-    const bool changed = it == values_.end() || !(it->second == *accepted);
-    if (!changed && !firesEveryTime(attr)) return;
-    values_[attr] = *accepted;
-    if (changed || firesEveryTime(attr)) apply(attr, *accepted);
+    // A widget already shows what the user did, unless it had to be brought
+    // into range.
+    const bool show = source == Source::Program ? changed || firesEveryTime(attr) : !(*accepted == value);
+    if (show) apply(attr, *accepted);
     if (notify) fire(attr, *accepted);
 }
 

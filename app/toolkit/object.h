@@ -131,7 +131,8 @@ private:
         Value trigger;
         Action action;
     };
-    void store(Attr attr, const Value &value, bool fire);
+    enum class Source { Program, Widget };
+    void store(Attr attr, const Value &value, Source source, bool notify);
     void fire(Attr attr, const Value &value);
 
     std::map<Attr, Value> values_;

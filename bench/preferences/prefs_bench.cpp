@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "median_reporter.h"
 #include "platform/testing.h"
 #include "preferences/preferences.h"
 
@@ -160,23 +161,12 @@ PREFS_BENCHMARK(BM_QSettings_Get);
 PREFS_BENCHMARK(BM_Prefs_SaveLoad);
 PREFS_BENCHMARK(BM_QSettings_SaveLoad);
 
-// Keeps every run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char *, const char *> pairs[] = {{"BM_Prefs_Put", "BM_QSettings_Put"},
                                                            {"BM_Prefs_Copy", "BM_QSettings_Get"},
@@ -184,9 +174,8 @@ int main(int argc, char **argv) {
                                                            {"BM_Prefs_SaveLoad", "BM_QSettings_SaveLoad"}};
     std::printf("\nratio (preferences.library / QSettings, target at most 0.5):\n");
     for (auto [mine, theirs] : pairs) {
-        auto a = reporter.times.find(mine), b = reporter.times.find(theirs);
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("  %-18s / %-22s %6.3f\n", mine, theirs, a->second / b->second);
+        const double a = reporter.median(mine), b = reporter.median(theirs);
+        if (a > 0 && b > 0) std::printf("  %-18s / %-22s %6.3f\n", mine, theirs, a / b);
     }
     benchmark::Shutdown();
     return 0;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 
+#include "median_reporter.h"
 #include "platform/testing.h"
 #include "settings/settings.h"
 #include "settings/settings_table.h"
@@ -92,16 +93,6 @@ void BM_QSettings_SaveLoad(benchmark::State &state) {
 BENCHMARK(BM_Settings_SaveLoad)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QSettings_SaveLoad)->Repetitions(9)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -109,9 +100,9 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double mine = reporter.times["BM_Settings_SaveLoad"], theirs = reporter.times["BM_QSettings_SaveLoad"];
+    const double mine = reporter.median("BM_Settings_SaveLoad"), theirs = reporter.median("BM_QSettings_SaveLoad");
     if (theirs > 0)
         std::printf("\nsettings save+load: %.1f us against QSettings %.1f us: ratio %.3f (target at most 0.5)\n",
                     mine / 1000, theirs / 1000, mine / theirs);
