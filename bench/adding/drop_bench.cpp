@@ -174,10 +174,12 @@ void BM_HeapOfAFullList(benchmark::State &state) {
     const Folder &f = folderOf(state.range(0), false);
     long held = 0;
     for (auto _ : state) {
+        state.PauseTiming();  // only the drop is timed
         program->empty();
         program->drop(f.urls.mid(0, 1));  // what the first drop leaves behind
         program->empty();
         const size_t empty = heapInUse();
+        state.ResumeTiming();
         program->drop(f.urls);
         held = long(heapInUse()) - long(empty);
         if (program->list().count() != f.pictures) state.SkipWithError("the list does not hold every PPM");
