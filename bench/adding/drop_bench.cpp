@@ -12,13 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDropEvent>
 #include <QMainWindow>
-#include <QMimeData>
 #include <QProcess>
 #include <QUrl>
-#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "file_drop.h"
 #include "shell/globals.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"
@@ -117,18 +114,7 @@ struct Program {
         for (long i = 0; i < l.count(); ++i) l.select(i, true);
         l.remove(mui::List::RemoveSelected);
     }
-    void drop(const QList<QUrl> &urls) {
-        QMimeData mime;
-        mime.setUrls(urls);
-        QWindow *window = gui->win->mainWindow()->windowHandle();
-        const QPoint at(window->width() / 2, window->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &move);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &dropped);
-    }
+    void drop(const QList<QUrl> &urls) { test_support::dropUrls(gui->win->mainWindow()->windowHandle(), urls); }
     std::unique_ptr<kestrix::Gui> gui;
 };
 Program *program = nullptr;
@@ -188,10 +174,12 @@ void BM_HeapOfAFullList(benchmark::State &state) {
     const Folder &f = folderOf(state.range(0), false);
     long held = 0;
     for (auto _ : state) {
+        state.PauseTiming();  // only the drop is timed
         program->empty();
         program->drop(f.urls.mid(0, 1));  // what the first drop leaves behind
         program->empty();
         const size_t empty = heapInUse();
+        state.ResumeTiming();
         program->drop(f.urls);
         held = long(heapInUse()) - long(empty);
         if (program->list().count() != f.pictures) state.SkipWithError("the list does not hold every PPM");

@@ -1,20 +1,15 @@
 // The real window with files to add: a PPM, a JPEG written from it by the
-// real cjpeg, a text and a folder; drops as a file manager makes them (drag
-// enter, move and drop of file URLs on the window); the lists' entries as
-// "full name|type".
+// real cjpeg, a text and a folder; drops as a file manager makes them; the
+// lists' entries as "full name|type".
 #pragma once
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QCheckBox>
 #include <QProcess>
-#include <QUrl>
-#include <QWindow>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "file_drop.h"
 #include "filelist/list_entry.h"
 #include "kestrix_window.h"
 #include "toolkit/gadgets.h"
@@ -55,22 +50,11 @@ protected:
         if ((f.multi->getNumber(mui::Attr::Selected) != 0) != on) QTest::mouseClick(f.multi->checkBox(), Qt::LeftButton);
     }
 
-    // Drops the paths on the middle of the main window, as Qt delivers a
-    // drag from another program to its window.
+    // Drops the paths on the main window, as a file manager does.
     void drop(const std::vector<std::string> &paths) {
-        QMimeData mime;
         QList<QUrl> urls;
         for (const std::string &p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
-        mime.setUrls(urls);
-        QWindow *window = gui->win->mainWindow()->windowHandle();
-        const QPoint at(window->width() / 2, window->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &move);
-        ASSERT_TRUE(move.isAccepted()) << "the window takes file URLs";
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &dropped);
+        ASSERT_TRUE(test_support::dropUrls(gui->win->mainWindow()->windowHandle(), urls)) << "the window takes file URLs";
     }
 
     // The list's entries in list order, as "full name|type".

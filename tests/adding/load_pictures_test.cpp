@@ -38,12 +38,9 @@ TEST_F(LoadPictures, WithoutATargetPageItOnlyAsksForTheMultiFileMode) {
     pressCtrlC();
     EXPECT_EQ(runLoop(), std::vector<long>{46});
     ASSERT_EQ(modals.shown.size(), 1u);
-    const ShownModal &m = modals.shown[0];
-    EXPECT_EQ(m.kind, "message");
-    EXPECT_EQ(m.title, "Kestrix 1.7a (28.11.09)");
-    EXPECT_EQ(m.text, "You have to enable checkbox multifiles gadget !");
-    EXPECT_EQ(m.buttons, std::vector<std::string>{" Okay "});
-    EXPECT_FALSE(m.mainWindowMinimized);
+    EXPECT_EQ(modals.shown[0].summary(),
+              "message: Kestrix 1.7a (28.11.09) / You have to enable checkbox multifiles gadget ! [ Okay ]");
+    EXPECT_FALSE(modals.shown[0].mainWindowMinimized);
     EXPECT_EQ(f.count->getText(Attr::Contents), "");
     EXPECT_EQ(page(kestrix::DjpegPage).frame.count->getText(Attr::Contents), "");
 }
@@ -56,12 +53,17 @@ TEST_F(LoadPictures, TheRequesterOpensWhereTheLastOneLeftOffAndSaysWhenCancelled
     kestrix::PageFrame &f = show(kestrix::CjpegPage);
 
     QString title;
+    QSize size, wanted;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     QStringList listed;
     auto chooseTwo = [&](QWidget *w) {
         FileRequester r(w);
         ASSERT_TRUE(r);
         title = r.dialog()->windowTitle();
+        // 320 by 340, unless the dialog needs more room than that.
+        const QSize least = r.dialog()->minimumSizeHint();
+        size = r.dialog()->size();
+        wanted = QSize(std::max(320, least.width()), std::max(340, least.height()));
         mode = r.dialog()->fileMode();
         r.typeName(QString::fromStdString(first));
         ASSERT_TRUE(r.lists("c.jpg"));
@@ -75,6 +77,7 @@ TEST_F(LoadPictures, TheRequesterOpensWhereTheLastOneLeftOffAndSaysWhenCancelled
         pressCtrlC();
         EXPECT_EQ(runLoop(), (std::vector<long>{46, 10}));
         EXPECT_EQ(title, "Load files...");
+        EXPECT_EQ(size, wanted);
         EXPECT_EQ(mode, QFileDialog::ExistingFiles);
         EXPECT_EQ(listed, (QStringList{"a.ppm", "b.ppm"}));
         EXPECT_EQ(entries(f), (std::vector<std::string>{first + "/a.ppm|PPM", first + "/b.ppm|PPM"}));
@@ -108,11 +111,8 @@ TEST_F(LoadPictures, TheRequesterOpensWhereTheLastOneLeftOffAndSaysWhenCancelled
         EXPECT_EQ(file, "b.ppm") << "the last file chosen";
         EXPECT_EQ(listed, (QStringList{"a.ppm", "b.ppm"}));
         ASSERT_EQ(cancelled.shown.size(), 2u);
-        const ShownModal &m = cancelled.shown[1];
-        EXPECT_EQ(m.kind, "message");
-        EXPECT_EQ(m.title, " Information... ");
-        EXPECT_EQ(m.text, "Operation aborted !");
-        EXPECT_EQ(m.buttons, std::vector<std::string>{" Okay "});
+        EXPECT_EQ(cancelled.shown[1].summary(), "message:  Information...  / Operation aborted ! [ Okay ]");
+        EXPECT_TRUE(cancelled.shown[1].mainWindowMinimized) << "said before the window comes back";
         EXPECT_FALSE(main()->isMinimized());
         EXPECT_EQ(entries(f).size(), 2u);
     }

@@ -35,6 +35,13 @@ struct ShownModal {
     std::string text;   // a message's text, as shown (without markup)
     std::vector<std::string> buttons;
     bool mainWindowMinimized = false;  // while it showed
+
+    // "kind: title / text [button|button]"
+    std::string summary() const {
+        std::string s = kind + ": " + title + " / " + text + " [";
+        for (size_t i = 0; i < buttons.size(); ++i) s += (i ? "|" : "") + buttons[i];
+        return s + "]";
+    }
 };
 
 class ModalAnswers {
