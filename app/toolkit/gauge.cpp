@@ -8,6 +8,10 @@
 
 namespace mui {
 
+namespace {
+constexpr qint64 kFrameMs = 20;
+}  // namespace
+
 Gauge::Gauge(const std::string &infoText) : Gadget(new QProgressBar), info_(infoText) {
     bar_ = static_cast<QProgressBar *>(widget());
     bar_->setRange(0, 100);
@@ -30,9 +34,22 @@ std::optional<Value> Gauge::accept(Attr attr, const Value &value) const {
 
 void Gauge::apply(Attr attr, const Value &value) {
     if (attr == Attr::Current) {
-        bar_->setValue(static_cast<int>(value.number()));
-        showInfo();
-        bar_->repaint();  // shows while the program is busy
+        {
+            // The bar would draw itself at once on every step.
+            bar_->setUpdatesEnabled(false);
+            bar_->setValue(static_cast<int>(value.number()));
+            showInfo();
+            bar_->setUpdatesEnabled(true);
+        }
+        // It must move while the program is busy and takes no events, so
+        // it is drawn at once; but at most once a frame, as drawing it
+        // costs far more than a step of the work it shows.
+        if (!sincePainted_.isValid() || sincePainted_.elapsed() >= kFrameMs) {
+            bar_->repaint();
+            sincePainted_.start();
+        } else {
+            bar_->update();
+        }
     } else if (attr == Attr::InfoText) {
         info_ = value.text();
         showInfo();

@@ -1,6 +1,7 @@
 // A gauge and the scale under it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <string>
 
 #include "toolkit/gadget.h"
@@ -23,6 +24,7 @@ private:
     void showInfo();
     QProgressBar *bar_;
     std::string info_;
+    QElapsedTimer sincePainted_;
 };
 
 // A ruler under a gauge.
