@@ -16,22 +16,23 @@ namespace {
 // time to open the main window.
 class KeyLabel : public QLabel {
 public:
-    // marked: the text with "&" before the key letter and every other "&"
-    // doubled. The label's own text is the plain one, which sizes it.
-    explicit KeyLabel(QString marked) : marked_(std::move(marked)) {}
+    explicit KeyLabel(char key) : key_(QChar(key)) {}
 
 protected:
     void paintEvent(QPaintEvent *) override {
+        QString marked = text();
+        marked.replace('&', "&&");
+        if (const qsizetype at = marked.indexOf(key_, 0, Qt::CaseInsensitive); at >= 0) marked.insert(at, '&');
         QPainter painter(this);
         drawFrame(&painter);
         const int m = margin();
         style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m),
                               int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextShowMnemonic,
-                              palette(), isEnabled(), marked_, foregroundRole());
+                              palette(), isEnabled(), marked, foregroundRole());
     }
 
 private:
-    QString marked_;
+    QChar key_;
 };
 
 }  // namespace
@@ -66,19 +67,11 @@ void Text::apply(Attr attr, const Value &value) {
 }
 
 std::unique_ptr<Text> makeLabel(const std::string &text, char key) {
-    // Blanks that do not break keep the label as wide as its text.
-    const QString plain = QString::fromStdString(text).replace(' ', QChar::Nbsp);
-    QLabel *shown = nullptr;
-    if (key && plain.contains(QChar(key), Qt::CaseInsensitive)) {
-        QString marked = QString(plain).replace('&', "&&");
-        marked.insert(marked.indexOf(QChar(key), 0, Qt::CaseInsensitive), '&');
-        shown = new KeyLabel(marked);
-    } else {
-        shown = new QLabel;
-    }
+    QLabel *shown = key ? new KeyLabel(key) : new QLabel;
     std::unique_ptr<Text> label(new Text(shown, Text::Align::Right));
     label->setQuiet(Attr::Contents, text);
-    shown->setText(plain);
+    // Blanks that do not break keep the label as wide as its text.
+    shown->setText(QString::fromStdString(text).replace(' ', QChar::Nbsp));
     return label;
 }
 
