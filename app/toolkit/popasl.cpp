@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QToolButton>
@@ -30,19 +29,6 @@ QString qtPattern(const std::string &pattern) {
     QString p = QString::fromStdString(pattern);
     p.replace("#?", "*");
     return p.isEmpty() ? QString("*") : p;
-}
-
-// The style looks the icon up in the desktop's icon theme, which is slow;
-// every file button shows the same icon, so the buttons share one while any
-// of them lives.
-void showFolderIcon(QToolButton *button) {
-    static QPointer<QToolButton> showing;
-    if (showing && showing->style() == button->style()) {
-        button->setIcon(showing->icon());
-        return;
-    }
-    button->setIcon(button->style()->standardIcon(QStyle::SP_DirOpenIcon));
-    showing = button;
 }
 
 }  // namespace
@@ -88,7 +74,7 @@ Popasl::Parts Popasl::makeParts() {
     row->setSpacing(2);
     auto *edit = new QLineEdit;
     auto *button = new QToolButton;
-    showFolderIcon(button);
+    button->setIcon(box->style()->standardIcon(QStyle::SP_DirOpenIcon));
     button->setFocusPolicy(Qt::NoFocus);
     row->addWidget(edit, 1);
     row->addWidget(button);
