@@ -34,13 +34,11 @@ std::optional<Value> Gauge::accept(Attr attr, const Value &value) const {
 
 void Gauge::apply(Attr attr, const Value &value) {
     if (attr == Attr::Current) {
-        {
-            // The bar would draw itself at once on every step.
-            bar_->setUpdatesEnabled(false);
-            bar_->setValue(static_cast<int>(value.number()));
-            showInfo();
-            bar_->setUpdatesEnabled(true);
-        }
+        // The bar would draw itself at once on every step.
+        bar_->setUpdatesEnabled(false);
+        bar_->setValue(static_cast<int>(value.number()));
+        showInfo();
+        bar_->setUpdatesEnabled(true);
         // It must move while the program is busy and takes no events, so
         // it is drawn at once; but at most once a frame, as drawing it
         // costs far more than a step of the work it shows.
