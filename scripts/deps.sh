@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev libx11-dev
+  qt6-base-dev libgl-dev libx11-dev libfontconfig-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libjpeg-turbo-progs netpbm

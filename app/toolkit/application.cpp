@@ -2,21 +2,27 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <iterator>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/exec.h"
 #include "toolkit/exact_titles.h"
@@ -103,13 +109,30 @@ Application::Application(const Description &desc) : desc_(desc) {
         static int argc = 1;
         static char name[] = "kestrix";
         static char *argv[] = {name, nullptr};
+        // Fontconfig reads its configuration and font caches the first time
+        // a text is measured, much of the time to the first window. Begun
+        // on a thread of its own, that is done while Qt connects to the
+        // display (and if no thread can start, Qt does it as usual).
+        std::optional<std::thread> fonts;
+        try {
+            fonts.emplace([] { FcInit(); });
+        } catch (const std::system_error &) {
+        }
         ownApp_ = std::make_unique<QApplication>(argc, argv);
+        if (fonts) fonts->join();
     }
     // No display name: Qt would add it to every window title.
     QApplication::setApplicationName(QString::fromStdString(desc.base));
     QApplication::setApplicationVersion(QString::fromStdString(desc.version));
     if (desc.icon && desc.icon->do_Image) {
-        QImage image = QImage::fromData(desc.icon->do_Image, static_cast<int>(desc.icon->do_ImageSize));
+        // Read as the PNG it is: guessing the format would load every image
+        // plugin Qt has to ask it.
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(desc.icon->do_Image),
+                                                   static_cast<qsizetype>(desc.icon->do_ImageSize));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "PNG");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
         if (!image.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
     }
     // Filters installed later see events first: the sleeping windows' filter

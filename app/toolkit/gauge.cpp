@@ -8,6 +8,10 @@
 
 namespace mui {
 
+namespace {
+constexpr qint64 kFrameMs = 20;
+}  // namespace
+
 Gauge::Gauge(const std::string &infoText) : Gadget(new QProgressBar), info_(infoText) {
     bar_ = static_cast<QProgressBar *>(widget());
     bar_->setRange(0, 100);
@@ -30,13 +34,17 @@ std::optional<Value> Gauge::accept(Attr attr, const Value &value) const {
 
 void Gauge::apply(Attr attr, const Value &value) {
     if (attr == Attr::Current) {
+        // The bar would draw itself at once on every step.
+        bar_->setUpdatesEnabled(false);
         bar_->setValue(static_cast<int>(value.number()));
         showInfo();
-        // Painted at once, since the program is busy meanwhile, but no more
-        // often than a screen shows frames.
-        if (!shown_.isValid() || shown_.elapsed() >= 16) {
+        bar_->setUpdatesEnabled(true);
+        // It must move while the program is busy and takes no events, so
+        // it is drawn at once; but at most once a frame, as drawing it
+        // costs far more than a step of the work it shows.
+        if (!sincePainted_.isValid() || sincePainted_.elapsed() >= kFrameMs) {
             bar_->repaint();
-            shown_.start();
+            sincePainted_.start();
         } else {
             bar_->update();
         }

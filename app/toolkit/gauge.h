@@ -24,7 +24,7 @@ private:
     void showInfo();
     QProgressBar *bar_;
     std::string info_;
-    QElapsedTimer shown_;  // since the gauge was last painted
+    QElapsedTimer sincePainted_;
 };
 
 // A ruler under a gauge.

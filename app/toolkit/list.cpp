@@ -106,6 +106,19 @@ private:
 class List::View : public QTableView {
 public:
     QPointer<Model> listModel;
+    QItemSelectionModel *listSelection = nullptr;
+
+    // The table meets its rows when it is first measured or shown (or asked
+    // for): until then nobody sees it, and meeting them lays out the title
+    // row, whose bold font is loaded for it.
+    void attach() {
+        if (attached_ || !listModel) return;
+        attached_ = true;
+        setModel(listModel);
+        QItemSelectionModel *own = selectionModel();
+        setSelectionModel(listSelection);
+        delete own;
+    }
 
     // Scrolls back to where the user was after the rows were read anew.
     void scrollBack(int vertical, int horizontal) {
@@ -115,6 +128,18 @@ public:
     }
 
 protected:
+    QSize sizeHint() const override {
+        const_cast<View *>(this)->attach();
+        return QTableView::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        const_cast<View *>(this)->attach();
+        return QTableView::minimumSizeHint();
+    }
+    void showEvent(QShowEvent *event) override {
+        attach();
+        QTableView::showEvent(event);
+    }
     void paintEvent(QPaintEvent *event) override {
         if (listModel) listModel->paintBegins();
         QTableView::paintEvent(event);
@@ -123,6 +148,8 @@ protected:
     }
 
 private:
+    bool attached_ = false;
+
     void paintBars() {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
@@ -154,11 +181,8 @@ List::List(const Description &desc)
     pool_ = CreatePool(MEMF_ANY, 16384, 4096);
 
     View *v = view();
-    v->setModel(model_.get());
-    QItemSelectionModel *own = v->selectionModel();
-    v->setSelectionModel(selection_.get());
-    delete own;
     v->listModel = model_.get();
+    v->listSelection = selection_.get();
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setSelectionMode(desc.multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -193,6 +217,7 @@ List::~List() {
     // first.
     if (View *v = view()) {
         v->listModel = nullptr;
+        v->listSelection = nullptr;
         v->setModel(nullptr);
     }
     for (void *e : entries_) CallHookPkt(desc_.destruct, pool_, e);
@@ -202,7 +227,10 @@ List::~List() {
 
 List::View *List::view() const { return static_cast<View *>(widget()); }
 
-QTableView *List::tableView() const { return view(); }
+QTableView *List::tableView() const {
+    if (View *v = view()) v->attach();
+    return view();
+}
 
 long List::insertSorted(void *templ) {
     void *entry = desc_.construct ? reinterpret_cast<void *>(CallHookPkt(desc_.construct, pool_, templ)) : templ;

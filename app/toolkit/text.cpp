@@ -1,13 +1,45 @@
 #include "toolkit/text.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 #include <cctype>
 
 namespace mui {
 
-Text::Text(const std::string &contents, Align align) : Gadget(new QLabel) {
-    label_ = static_cast<QLabel *>(widget());
+namespace {
+
+// A label with its key letter underlined: plain text drawn with the
+// mnemonic underline. Rich text would underline it as well, but it builds
+// and lays out a text document for every label, which made up much of the
+// time to open the main window.
+class KeyLabel : public QLabel {
+public:
+    explicit KeyLabel(char key) : key_(QChar(key)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QString marked = text();
+        marked.replace('&', "&&");
+        if (const qsizetype at = marked.indexOf(key_, 0, Qt::CaseInsensitive); at >= 0) marked.insert(at, '&');
+        QPainter painter(this);
+        drawFrame(&painter);
+        const int m = margin();
+        style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m),
+                              int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextShowMnemonic,
+                              palette(), isEnabled(), marked, foregroundRole());
+    }
+
+private:
+    QChar key_;
+};
+
+}  // namespace
+
+Text::Text(const std::string &contents, Align align) : Text(new QLabel, align) { set(Attr::Contents, contents); }
+
+Text::Text(QLabel *label, Align align) : Gadget(label), label_(label) {
     label_->setTextFormat(Qt::PlainText);
     switch (align) {
     case Align::Left:
@@ -20,7 +52,6 @@ Text::Text(const std::string &contents, Align align) : Gadget(new QLabel) {
         label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     }
-    set(Attr::Contents, contents);
 }
 
 void Text::setFramed(bool framed) {
@@ -36,15 +67,11 @@ void Text::apply(Attr attr, const Value &value) {
 }
 
 std::unique_ptr<Text> makeLabel(const std::string &text, char key) {
-    auto label = std::make_unique<Text>("", Text::Align::Right);
-    QString shown = QString::fromStdString(text).toHtmlEscaped();
-    if (key) {
-        const qsizetype at = shown.indexOf(QChar(key), 0, Qt::CaseInsensitive);
-        if (at >= 0) shown = shown.left(at) + "<u>" + shown.mid(at, 1) + "</u>" + shown.mid(at + 1);
-    }
-    label->label()->setTextFormat(Qt::RichText);
+    QLabel *shown = key ? new KeyLabel(key) : new QLabel;
+    std::unique_ptr<Text> label(new Text(shown, Text::Align::Right));
     label->setQuiet(Attr::Contents, text);
-    label->label()->setText(shown.replace(' ', "&nbsp;"));
+    // Blanks that do not break keep the label as wide as its text.
+    shown->setText(QString::fromStdString(text).replace(' ', QChar::Nbsp));
     return label;
 }
 

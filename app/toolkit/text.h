@@ -22,6 +22,8 @@ protected:
     void apply(Attr attr, const Value &value) override;
 
 private:
+    friend std::unique_ptr<Text> makeLabel(const std::string &text, char key);
+    Text(QLabel *label, Align align);
     QLabel *label_;
 };
 

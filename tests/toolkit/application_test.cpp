@@ -1,9 +1,12 @@
 // The application object: return identifiers reach the loop in order, a
-// sleeping window takes no input, the close gadget asks every time, and
-// Ctrl-C wakes a waiting loop.
+// sleeping window takes no input, the close gadget asks every time, Ctrl-C
+// wakes a waiting loop, and the program's icon is the windows' icon.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabBar>
@@ -13,6 +16,7 @@
 #include <thread>
 
 #include "platform/exec.h"
+#include "platform/icon.h"
 #include "toolkit/application.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/window.h"
@@ -129,6 +133,35 @@ TEST(ApplicationCreate, FailsWhenToldTo) {
     EXPECT_EQ(mui::Application::create({}), nullptr);
     mui::testing::failApplicationCreate(false);
     EXPECT_NE(mui::Application::create({}), nullptr);
+}
+
+TEST(ApplicationCreate, TheProgramIconIsTheWindowsIcon) {
+    DiskObject *programIcon = GetDefDiskObject(WBTOOL);
+    ASSERT_NE(programIcon, nullptr);
+    const QImage png = QImage::fromData(programIcon->do_Image, static_cast<int>(programIcon->do_ImageSize));
+    ASSERT_FALSE(png.isNull());
+    const unsigned char notPng[] = "GIF89a, not a picture of the kind an icon is";
+    DiskObject broken{WBTOOL, notPng, sizeof notPng, nullptr};
+    struct Case {
+        const char *name;
+        DiskObject *icon;
+        QList<QSize> shown;
+    } cases[] = {
+        {"the program's picture", programIcon, {png.size()}},
+        {"a file that is no picture", &broken, {}},
+        {"none", nullptr, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setWindowIcon(QIcon());
+        mui::Application::Description desc;
+        desc.icon = c.icon;
+        auto app = mui::Application::create(desc);
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(QApplication::windowIcon().availableSizes(), c.shown);
+    }
+    QApplication::setWindowIcon(QIcon());
+    FreeDiskObject(programIcon);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The list class: entries made, ordered, shown and freed by the program's
-// hooks; selection by the user; quiet mode.
+// hooks; selection by the user; quiet mode; a list first seen in its pop-up.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "platform/exec.h"
 #include "toolkit/list.h"
+#include "toolkit/popobject.h"
 
 namespace {
 
@@ -482,6 +484,44 @@ TEST_F(ListTest, BarsSeparateTheColumns) {
     const int belowRows = view()->viewport()->height() - 4;
     EXPECT_NE(image.pixel(barX, belowRows), image.pixel(barX - 10, belowRows));
     EXPECT_EQ(image.pixel(barX - 10, belowRows), image.pixel(barX + 10, belowRows));
+}
+
+// The table of a list in a pop-up meets its rows only when the pop-up first
+// opens: it then shows what the program did before, at the size it would
+// have had from the start.
+TEST(ListInAPopup, ShowsOnFirstOpeningWhatWasDoneBefore) {
+    Hooks hooks;
+    auto makePopup = [&hooks](bool tableAskedAtOnce) {
+        List::Description desc = hooks.description();
+        desc.fixedHeight = 0;
+        auto list = std::make_unique<List>(desc);
+        if (tableAskedAtOnce) list->tableView();
+        for (const char *name : {"b.ppm", "a.ppm", "c.ppm"}) list->insertSorted(const_cast<char *>(name));
+        list->select(1, true);
+        auto popup = std::make_unique<mui::Popobject>(std::make_unique<mui::String>(mui::String::Description{}),
+                                                      std::move(list));
+        popup->widget()->show();
+        return popup;
+    };
+    auto atOnce = makePopup(true);
+    auto later = makePopup(false);
+    for (mui::Popobject *p : {atOnce.get(), later.get()}) {
+        QTest::mouseClick(p->button(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(p->popupWindow()));
+    }
+    auto *table = later->popupWindow()->findChild<QTableView *>();
+    ASSERT_NE(table, nullptr);
+    QAbstractItemModel *rows = table->model();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->data(rows->index(0, 0)).toString(), "a.ppm");
+    EXPECT_EQ(rows->data(rows->index(2, 0)).toString(), "c.ppm");
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(1, {}));
+    EXPECT_FALSE(table->selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(rows->headerData(0, Qt::Horizontal).toString(), "Text");
+    EXPECT_EQ(later->popupWindow()->size(), atOnce->popupWindow()->size());
+    EXPECT_EQ(table->horizontalHeader()->height(),
+              atOnce->popupWindow()->findChild<QTableView *>()->horizontalHeader()->height());
 }
 
 }  // namespace
