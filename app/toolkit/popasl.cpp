@@ -3,6 +3,9 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -13,6 +16,25 @@
 namespace mui {
 
 namespace {
+
+// The file button's picture: an open folder drawn in the window's own
+// colours. Drawn rather than looked up in the desktop's icon theme, whose
+// index the first lookup reads whole: a tenth of the start-up on a desktop
+// without a theme set.
+QIcon folderIcon(const QWidget &owner) {
+    const QPalette palette = owner.palette();
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette.color(QPalette::WindowText), 1));
+    p.setBrush(palette.color(QPalette::Button).darker(115));
+    p.drawPolygon(QPolygonF({{1.5, 3.5}, {6.5, 3.5}, {8, 5}, {14.5, 5}, {14.5, 13.5}, {1.5, 13.5}}));
+    p.setBrush(palette.color(QPalette::Highlight).lighter(150));
+    p.drawPolygon(QPolygonF({{3.5, 7.5}, {15.5, 7.5}, {13.5, 13.5}, {1.5, 13.5}}));
+    p.end();
+    return QIcon(picture);
+}
 
 // Icon files belong to the other system's desktop, not to the user's work.
 class HideIconFiles : public QSortFilterProxyModel {
@@ -105,7 +127,7 @@ Popasl::Parts Popasl::makeParts() {
     row->setSpacing(2);
     auto *edit = new QLineEdit;
     auto *button = new QToolButton;
-    button->setIcon(box->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    button->setIcon(folderIcon(*box));
     button->setFocusPolicy(Qt::NoFocus);
     row->addWidget(edit, 1);
     row->addWidget(button);
