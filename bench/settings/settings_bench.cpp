@@ -13,9 +13,8 @@
 #include <QSettings>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <chrono>
 
-#include "median_reporter.h"
 #include "platform/testing.h"
 #include "settings/settings.h"
 #include "settings/settings_table.h"
@@ -53,46 +52,58 @@ Fixture &fx() {
     return f;
 }
 
-void BM_Settings_SaveLoad(benchmark::State &state) {
-    const std::string file = (fx().dir / "Kestrix.prefs").string();
-    for (auto _ : state) {
-        kestrix::p_SavePrefs(file);
-        kestrix::p_LoadPrefs(file);
-    }
+void settingsSaveLoad() {
+    static const std::string file = (fx().dir / "Kestrix.prefs").string();
+    kestrix::p_SavePrefs(file);
+    kestrix::p_LoadPrefs(file);
 }
 
 // The same gadgets, the same texts, another store.
-void BM_QSettings_SaveLoad(benchmark::State &state) {
-    const QString file = QString::fromStdString((fx().dir / "Kestrix.ini").string());
+void qsettingsSaveLoad() {
+    static const QString file = QString::fromStdString((fx().dir / "Kestrix.ini").string());
     kestrix::ToolPages &pages = *fx().gui->pages;
-    for (auto _ : state) {
-        {
-            QSettings out(file, QSettings::IniFormat);
-            for (const kestrix::SettingRecord &r : kestrix::settingsTable) {
-                const kestrix::SettingGadgets g = r.locate(pages);
-                const std::string text = r.kind == kestrix::SettingKind::Number
-                                             ? std::to_string(g.gadget->getNumber(g.attr))
-                                             : g.gadget->getText(mui::Attr::Contents);
-                out.setValue(QStringLiteral("JPEG/%1").arg(r.tag), QString::fromStdString(text));
-            }
-            out.sync();
-        }
-        QSettings in(file, QSettings::IniFormat);
+    {
+        QSettings out(file, QSettings::IniFormat);
         for (const kestrix::SettingRecord &r : kestrix::settingsTable) {
             const kestrix::SettingGadgets g = r.locate(pages);
-            const std::string text = in.value(QStringLiteral("JPEG/%1").arg(r.tag)).toString().toStdString();
-            if (r.kind == kestrix::SettingKind::Number)
-                g.gadget->set(g.attr, kestrix::settingsNumber(text.c_str()));
-            else
-                g.gadget->set(mui::Attr::Contents, text);
+            const std::string text = r.kind == kestrix::SettingKind::Number ? std::to_string(g.gadget->getNumber(g.attr))
+                                                                            : g.gadget->getText(mui::Attr::Contents);
+            out.setValue(QStringLiteral("JPEG/%1").arg(r.tag), QString::fromStdString(text));
         }
+        out.sync();
+    }
+    QSettings in(file, QSettings::IniFormat);
+    for (const kestrix::SettingRecord &r : kestrix::settingsTable) {
+        const kestrix::SettingGadgets g = r.locate(pages);
+        const std::string text = in.value(QStringLiteral("JPEG/%1").arg(r.tag)).toString().toStdString();
+        if (r.kind == kestrix::SettingKind::Number)
+            g.gadget->set(g.attr, kestrix::settingsNumber(text.c_str()));
+        else
+            g.gadget->set(mui::Attr::Contents, text);
     }
 }
 
-// Interleaved, medians of several repetitions: the machine may be busy.
-BENCHMARK(BM_Settings_SaveLoad)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_QSettings_SaveLoad)->Repetitions(9)->ReportAggregatesOnly(true);
-
+// The two sides alternate within each iteration (A B B A ...), so that the
+// disk's changing sync times fall on both alike; the ratio is of their sums.
+void BM_SettingsAgainstQSettings(benchmark::State &state) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, theirs{};
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const bool mine = (side == 0) == oursFirst;
+            const auto start = Clock::now();
+            mine ? settingsSaveLoad() : qsettingsSaveLoad();
+            (mine ? ours : theirs) += Clock::now() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    const double n = double(state.iterations());
+    state.counters["settings_us"] = std::chrono::duration<double, std::micro>(ours).count() / n;
+    state.counters["qsettings_us"] = std::chrono::duration<double, std::micro>(theirs).count() / n;
+    state.counters["ratio"] = double(ours.count()) / double(theirs.count());
+}
+BENCHMARK(BM_SettingsAgainstQSettings)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -100,12 +111,8 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    bench_support::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double mine = reporter.median("BM_Settings_SaveLoad"), theirs = reporter.median("BM_QSettings_SaveLoad");
-    if (theirs > 0)
-        std::printf("\nsettings save+load: %.1f us against QSettings %.1f us: ratio %.3f (target at most 0.5)\n",
-                    mine / 1000, theirs / 1000, mine / theirs);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nsettings save+load against QSettings: the ratio counter's median (target at most 0.5)\n");
     benchmark::Shutdown();
     return 0;
 }
