@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace platform::detail {
@@ -72,10 +73,12 @@ std::vector<bool> waitingForInput(const std::vector<InputProbe> &probes) {
         char *end = nullptr;
         long pid = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || pid <= 0) continue;
-        pid_t group = 0;  // read when first needed
+        // Read once, when first needed. 0 is a real answer (kernel threads,
+        // groups outside our pid namespace: most of /proc), not "unread".
+        std::optional<pid_t> group;
         for (size_t i = 0; i < probes.size(); ++i) {
             if (result[i] || pid == probes[i].group) continue;
-            if (group == 0) group = groupOf(pid_t(pid));
+            if (!group) group = groupOf(pid_t(pid));
             if (group == probes[i].group && readsPipe(pid_t(pid), probes[i].pipeInode)) result[i] = true;
         }
     }
