@@ -34,9 +34,10 @@ using mui::Attr;
 
 // Longer than any batch here takes: a batch that has not ended by then hangs.
 constexpr auto kBatchLimit = std::chrono::minutes(5);
-// How often the watcher looks whether the batch has started its last
-// command: one short lock, well under a millisecond apart.
-constexpr auto kWatchInterval = std::chrono::microseconds(250);
+// How often the watcher looks whether the batch has opened its last
+// command's console: far shorter than any command here runs, so the wait for
+// the end always begins before the end.
+constexpr auto kWatchInterval = std::chrono::milliseconds(1);
 
 // Whether the count consoles opened after `before` have all closed and no
 // command is left: each command has its own console, which closes once its
@@ -52,7 +53,8 @@ bool batchOver(con::Id before, size_t count) {
 // tool's message): its text.
 std::optional<std::string> failure(con::Id before) {
     for (con::Id id : con::openConsoles())
-        if (auto info = con::info(id); id > before && info && info->commandEnded) return info->text;
+        if (auto info = con::info(id); id > before && info && info->commandEnded && (info->exitCode || info->exitSignal))
+            return info->text;
     return std::nullopt;
 }
 
