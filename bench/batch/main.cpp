@@ -132,7 +132,7 @@ int run(int argc, char **argv) {
     const unsigned processors = nproc();
 
     struct Times {
-        std::vector<double> kestrix, shell;
+        std::vector<double> kestrix, shell, kestrixCpu;
     };
     std::map<const Figure *, Times> times;
     auto round = [&](const Figure &f, bool kestrixFirst, Times *into) {
@@ -141,9 +141,9 @@ int run(int argc, char **argv) {
         const std::string script = f.async ? shell.xargsScript(processors) : shell.loopScript();
         for (int side = 0; side < 2; ++side) {
             if ((side == 0) == kestrixFirst) {
-                const double t = window.run();
+                const WindowBatch::Run r = window.run();
                 checkAndClear(pictures, window.comment());
-                if (into) into->kestrix.push_back(t);
+                if (into) into->kestrix.push_back(r.seconds), into->kestrixCpu.push_back(r.cpuSeconds);
             } else {
                 const double t = shell.run(script);
                 checkAndClear(pictures, "");
@@ -168,6 +168,9 @@ int run(int argc, char **argv) {
         std::printf("    kestrix           %s\n", summary(t.kestrix).c_str());
         std::printf("    %-17s %s\n", f->async ? ("xargs -P" + std::to_string(processors)).c_str() : "shell loop",
                     summary(t.shell).c_str());
+        const double cpu = median(t.kestrixCpu);
+        std::printf("    Kestrix's own processor time (its threads, not the commands): %.1f ms, %.2f ms a picture\n",
+                    cpu * 1000, cpu * 1000 / kPictures);
     }
     window.choose(8, true);
     std::printf("the command lines, e.g.: %s\n", window.commands().front().c_str());

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -35,9 +37,17 @@ using mui::Attr;
 // Longer than any batch here takes: a batch that has not ended by then hangs.
 constexpr auto kBatchLimit = std::chrono::minutes(5);
 // How often the watcher looks whether the batch has opened its last
-// command's console: far shorter than any command here runs, so the wait for
-// the end always begins before the end.
-constexpr auto kWatchInterval = std::chrono::milliseconds(1);
+// command's console: shorter than any command here runs (10 ms and more), so
+// the wait for the end begins before the end, and rare enough to take next
+// to no processor time from the program and its commands.
+constexpr auto kWatchInterval = std::chrono::milliseconds(5);
+
+double cpuSeconds(int who) {
+    rusage usage {};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Whether the count consoles opened after `before` have all closed and no
 // command is left: each command has its own console, which closes once its
@@ -126,11 +136,12 @@ std::string WindowBatch::comment() const {
     return kestrix::compressComment(kestrix::cjpegOptions(gui_->pages->compress().settings()));
 }
 
-double WindowBatch::run() {
+WindowBatch::Run WindowBatch::run() {
     kestrix::PageFrame &f = gui_->pages->compress().frame;
     const con::Id before = con::lastOpened();
     std::atomic<bool> over{false}, stop{false};
     Clock::time_point end{};
+    double cpuAtEnd = 0;
     // Until the batch has opened its last command's console, then until
     // that command and every other has ended: the runner itself wakes the
     // wait at each end, so the end is seen when it happens.
@@ -140,6 +151,8 @@ double WindowBatch::run() {
             con::waitUntilIdle();
             if (batchOver(before, count_)) {
                 end = Clock::now();
+                // The program's threads, less this one's own looking.
+                cpuAtEnd = cpuSeconds(RUSAGE_SELF) - cpuSeconds(RUSAGE_THREAD);
                 over.store(true);
                 return;
             }
@@ -148,6 +161,7 @@ double WindowBatch::run() {
             std::this_thread::sleep_for(kWatchInterval);
         }
     });
+    const double cpuAtStart = cpuSeconds(RUSAGE_SELF);
     const Clock::time_point start = Clock::now();
     QTest::mouseClick(f.popStart->pushButton(), Qt::LeftButton);
     runLoop();  // the batch, with its final message's pause
@@ -160,7 +174,7 @@ double WindowBatch::run() {
     if (!over.load()) throw std::runtime_error("the batch did not end");
     if (f.status->getText(Attr::Contents) != "Finished.")
         throw std::runtime_error("the batch ended without \"Finished.\"");
-    return std::chrono::duration<double>(end - start).count();
+    return {std::chrono::duration<double>(end - start).count(), cpuAtEnd - cpuAtStart};
 }
 
 }  // namespace batch_bench

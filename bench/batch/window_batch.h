@@ -31,11 +31,16 @@ public:
     std::vector<std::string> commands() const;
     // The comment the batch gives each source.
     std::string comment() const;
-    // Presses the start button; the seconds from the press until the last
-    // command of the batch has ended (reaped, its console closed). Returns
-    // once the batch has shown "Finished.". Throws std::runtime_error when a
-    // command fails or the batch does not end.
-    double run();
+    struct Run {
+        double seconds;     // from the press until the last command has ended
+        double cpuSeconds;  // the program's own processor time meanwhile
+    };
+    // Presses the start button; measures from the press until the last
+    // command of the batch has ended (reaped, its console closed) the time
+    // and the processor time of the program itself (its threads, not the
+    // commands). Returns once the batch has shown "Finished.". Throws
+    // std::runtime_error when a command fails or the batch does not end.
+    Run run();
 
 private:
     void runLoop();
