@@ -173,7 +173,8 @@ int run(int argc, char **argv) {
                     cpu * 1000, cpu * 1000 / kPictures);
     }
     window.choose(8, true);
-    std::printf("the command lines, e.g.: %s\n", window.commands().front().c_str());
+    std::printf("the command lines, e.g.: %s\nrun by the shell as:\n    %s\n    %s\n",
+                window.commands().front().c_str(), shell.xargsScript(processors).c_str(), shell.loopScript().c_str());
     return 0;
 }
 
