@@ -22,6 +22,8 @@
 # comments) are removed after every run and everything at the end. After one
 # warm-up round, the two sides alternate (A B B A ...); the medians are
 # compared. Targets: at most 1.10x (asynchronous) and 1.05x (synchronous).
+# Beside them, Kestrix's own processor time per batch (all its threads, not
+# the commands): where its share of the time goes.
 #
 #   bench/batch/run.sh [repetitions] [build folder]    default: 7, build-bench
 #
