@@ -24,11 +24,9 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 repetitions=${1:-21}
 build=${2:-$root/build-bench}
-jobs=${BENCH_BUILD_JOBS:-8}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" -j"$jobs" --target kestrix startup_minimal_window startup_window_watch >/dev/null
+. "$root/bench/build.sh"
+bench_build "$build" kestrix startup_minimal_window startup_window_watch
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrix-startup-XXXXXX")
 xvfb=
