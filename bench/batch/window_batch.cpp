@@ -64,7 +64,7 @@ bool batchOver(con::Id before, size_t count) {
 std::optional<std::string> failure(con::Id before) {
     for (con::Id id : con::openConsoles())
         if (auto info = con::info(id); id > before && info && info->commandEnded && (info->exitCode || info->exitSignal))
-            return info->text;
+            return con::text(id);
     return std::nullopt;
 }
 
