@@ -109,6 +109,13 @@ protected:
         if (!lacking.empty()) GTEST_SKIP() << lacking;
         ASSERT_TRUE(user && user->server) << "the session could not be prepared";
     }
+    // What the screen showed when a step failed, beside the test program.
+    void TearDown() override {
+        if (!HasFailure() || !user || !user->reader) return;
+        const std::string file = std::string(FAILURE_SCREENS) + "/" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm";
+        if (user->reader->saveScreen(file)) std::cerr << "The screen at the failure: " << file << "\n";
+    }
 
     // The user's files.
     static std::string picture(const std::string &name) { return user->pictures + "/" + name; }
@@ -429,16 +436,23 @@ TEST_F(Session, DroppedFilesRunAsABatchWithOutputsBesideThem) {
     ASSERT_TRUE(user->xdotool(moves));
     ASSERT_TRUE(eventually([&] { return source->output().find("dropped") != std::string::npos; }))
         << source->output();
-    source.reset();
 
+    // The other program hands the names over when the window asks for
+    // them, which may be after the drag has ended: it stays until the batch
+    // has run.
     user->click(buttonX, buttonY);
     std::optional<XWindow> popup = user->waitForWindow(
         [](const XWindow &w) { return !w.name || w.name->rfind(kConsoleTitle, 0) != 0; });
     ASSERT_TRUE(popup) << "the pop-up did not open";
-    user->press(alt(XK_w), popup->id);
-    for (const std::string &j : jpegs)
-        EXPECT_TRUE(eventually([&] { return !user->commandsRunning() && comments(j + "_wrjpgcom.JPEG") == kComment + "\n"; }))
-            << j;
+    // The start button is enabled once every dropped file has been looked at.
+    auto written = [&] {
+        for (const std::string &j : jpegs)
+            if (comments(j + "_wrjpgcom.JPEG") != kComment + "\n") return false;
+        return !user->commandsRunning();
+    };
+    EXPECT_TRUE(user->pressUntil(alt(XK_w), [&] { return fs::exists(jpegs[0] + "_wrjpgcom.JPEG"); }, popup->id));
+    EXPECT_TRUE(eventually(written)) << comments(jpegs[0] + "_wrjpgcom.JPEG");
+    source.reset();
     EXPECT_FALSE(fs::exists(dropped + "/notes.txt_wrjpgcom.JPEG")) << "a text is no JPEG";
     size_t files = 0;
     for ([[maybe_unused]] const fs::directory_entry &e : fs::directory_iterator(dropped)) ++files;

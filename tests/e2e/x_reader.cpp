@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "eventually.h"
 
@@ -65,6 +66,15 @@ Image XReader::grab(uint32_t window, int width, int height) {
     }
     free(r);
     return image;
+}
+
+bool XReader::saveScreen(const std::string &file) {
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const Image image = grab(screen->root, screen->width_in_pixels, screen->height_in_pixels);
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << image.width << " " << image.height << "\n255\n";
+    for (uint32_t p : image.pixels) out << char(p >> 16) << char(p >> 8) << char(p);
+    return !image.pixels.empty() && bool(out);
 }
 
 std::optional<std::string> XReader::primarySelection() {
