@@ -117,6 +117,36 @@ protected:
         if (user->reader->saveScreen(file)) std::cerr << "The screen at the failure: " << file << "\n";
     }
 
+    // F1 over the page: the title of the help it opens, which tells the page
+    // that shows and that the window takes keys again (a window asleep while
+    // a command starts lets them go by); empty when no help opens.
+    static std::string pageShown() {
+        const XWindow &main = user->mainWindow();
+        user->server->movePointer(main.x + main.width / 2, main.y + main.height * 3 / 4);
+        std::vector<XWindow> opened;
+        auto help = [&] {
+            opened.clear();
+            for (const XWindow &w : user->windows())
+                if (!w.name || w.name->rfind(kConsoleTitle, 0) != 0) opened.push_back(w);
+            return !opened.empty();
+        };
+        if (!user->pressUntil({XK_F1}, help)) return "";
+        for (const XWindow &w : opened) user->closeWindow(w.id);
+        return opened.front().name.value_or("");
+    }
+    // Presses the keys until the page with that help node shows.
+    static bool toPage(const std::vector<uint32_t> &keys, const char *node) {
+        const std::string title = nodeTitle(user->programFolder() + "/Kestrix.guide", node);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            user->press(keys);
+            const std::string shown = pageShown();
+            if (shown == title) return true;
+            if (shown.empty()) break;
+        }
+        ADD_FAILURE() << "the page " << node << " does not show";
+        return false;
+    }
+
     // The user's files.
     static std::string picture(const std::string &name) { return user->pictures + "/" + name; }
     static std::string viewer() { return user->tools + "/show picture"; }
@@ -140,14 +170,9 @@ TEST_F(Session, TheInstalledProgramRunsFromAnUnrelatedFolderAndFindsItsGuide) {
     EXPECT_EQ(fs::read_symlink(proc + "/exe").string(), user->programFolder() + "/kestrix");
     EXPECT_EQ(fs::read_symlink(proc + "/cwd").string(), user->elsewhere);
     // F1 over the page: the installed guide's node of the showing page.
-    const XWindow &main = user->mainWindow();
-    user->server->movePointer(main.x + main.width / 2, main.y + main.height / 2);
-    user->press({XK_F1});
     const std::string title = nodeTitle(user->programFolder() + "/Kestrix.guide", "cjpeglink");
     ASSERT_FALSE(title.empty());
-    std::optional<XWindow> help = user->waitForWindow([&](const XWindow &w) { return w.name == title; });
-    ASSERT_TRUE(help) << user->output();
-    user->closeWindow(help->id);
+    EXPECT_EQ(pageShown(), title) << user->output();
 }
 
 TEST_F(Session, CompressPageWritesTheJpegItsGadgetsAskFor) {
@@ -182,7 +207,7 @@ TEST_F(Session, CompressPageWritesTheJpegItsGadgetsAskFor) {
 
 TEST_F(Session, DecompressPageWritesThePictureWithTheFormatsExtension) {
     ASSERT_TRUE(user->running()) << user->output();
-    user->press(ctrl(XK_Tab));  // the next page; its first field takes the keyboard
+    ASSERT_TRUE(toPage(ctrl(XK_Tab), "djpeglink"));  // its first field takes the keyboard
     user->type(picture("holiday photo.jpg"));
     user->press({XK_Tab});
     user->type(picture("holiday photo"));
@@ -224,7 +249,7 @@ TEST_F(Session, TransformPageShowsItsConsoleWhileTheToolRunsAndClosesItAfter) {
     // The tool waits for its picture until the session hands it over.
     const std::string held = picture("held.jpg");
     ASSERT_EQ(mkfifo(held.c_str(), 0600), 0);
-    user->press(ctrl(XK_Tab));
+    ASSERT_TRUE(toPage(ctrl(XK_Tab), "jpegtranlink"));
     user->type(held);
     user->press({XK_Tab});
     user->type(picture("turned.jpg"));
@@ -275,8 +300,8 @@ TEST_F(Session, TransformPageShowsItsConsoleWhileTheToolRunsAndClosesItAfter) {
 TEST_F(Session, WriteCommentPageWritesTheTypedCommentIntoACopy) {
     ASSERT_TRUE(user->running()) << user->output();
     writeFile(picture("note.txt"), "A note kept beside the pictures.\n");
-    user->press(ctrl(XK_Tab));  // past the Read-comment page, which comes later
-    user->press(ctrl(XK_Tab));
+    ASSERT_TRUE(toPage(ctrl(XK_Tab), "rdjpgcomlink"));  // passed by: it comes later
+    ASSERT_TRUE(toPage(ctrl(XK_Tab), "wrjpgcomlink"));
     user->type(picture("holiday photo.jpg"));
     user->press({XK_Tab});
     user->type(picture("commented.jpg"));
@@ -300,7 +325,7 @@ TEST_F(Session, WriteCommentPageWritesTheTypedCommentIntoACopy) {
 
 TEST_F(Session, ReadCommentPageShowsTheCommentInAConsoleThatStays) {
     ASSERT_TRUE(user->running()) << user->output();
-    user->press({XK_Control_L, XK_Shift_L, XK_Tab});  // back to the page passed by
+    ASSERT_TRUE(toPage({XK_Control_L, XK_Shift_L, XK_Tab}, "rdjpgcomlink"));  // back to the page passed by
     user->type(picture("commented.jpg"));
     user->press(kShiftTab);  // past the tabs to the viewer field below the pages
     user->press(kShiftTab);
@@ -398,7 +423,7 @@ TEST_F(Session, DroppedFilesRunAsABatchWithOutputsBesideThem) {
     writeFile(dropped + "/notes.txt", "Not a picture.\n");
 
     const XWindow &main = user->mainWindow();
-    user->press(ctrl(XK_Tab));  // the Write-comment page
+    ASSERT_TRUE(toPage(ctrl(XK_Tab), "wrjpgcomlink"));
     // What the window shows once it has changed from `from` and stopped
     // changing.
     auto changed = [&](const Image &from) {
@@ -463,7 +488,7 @@ TEST_F(Session, DroppedFilesRunAsABatchWithOutputsBesideThem) {
 
 TEST_F(Session, CtrlQQuitsAndLeavesEveryValueInTheEnvFile) {
     ASSERT_TRUE(user->running()) << user->output();
-    user->press(ctrl(XK_q));
+    EXPECT_TRUE(user->pressUntil(ctrl(XK_q), [&] { return !user->running(); })) << user->output();
     EXPECT_EQ(user->waitForEnd(), 0) << user->output();
 
     const std::string tga = picture("holiday photo.tga"), jpg = picture("holiday photo.jpg");
@@ -495,7 +520,7 @@ TEST_F(Session, ASecondStartBringsBackEveryValue) {
     fs::remove(picture("holiday photo.jpg"));
     ASSERT_TRUE(user->start());
     // The restored paths and options, as the Compress page runs them.
-    user->press(alt(XK_c));
+    ASSERT_TRUE(user->pressUntil(alt(XK_c), [&] { return fs::exists(picture("holiday photo.jpg")); }));
     ASSERT_TRUE(eventually([&] { return jpegWritten(picture("holiday photo.jpg")); })) << user->output();
     const test_support::Jpeg jpeg = inspectJpeg(readFile(picture("holiday photo.jpg")));
     EXPECT_EQ(jpeg.frameType, 2);
@@ -504,7 +529,7 @@ TEST_F(Session, ASecondStartBringsBackEveryValue) {
     EXPECT_EQ(jpeg.height, 24);
     EXPECT_EQ(jpeg.firstQuantizer, 6);
     // Quit again at once: what the gadgets hold is what the first run saved.
-    user->press(ctrl(XK_q));
+    EXPECT_TRUE(user->pressUntil(ctrl(XK_q), [&] { return !user->running(); })) << user->output();
     EXPECT_EQ(user->waitForEnd(), 0) << user->output();
     EXPECT_EQ(user->envDump(), firstDump);
 }
