@@ -1,6 +1,7 @@
 #include "user_session.h"
 
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -87,11 +88,24 @@ bool UserSession::prepare() {
 }
 
 UserSession::~UserSession() {
+    // What a step that failed may have left waiting: the viewers, a tool
+    // reading a named pipe (it reads its end now), and the consoles that
+    // stay; the program ends once they have gone.
+    std::error_code ignored;
+    if (!tools.empty()) std::ofstream(tools + "/let-go");
+    for (const fs::directory_entry &e : fs::directory_iterator(pictures, ignored))
+        if (e.is_fifo()) {
+            const int fd = open(e.path().c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+        }
+    if (running()) {
+        eventually([&] { return !commandsRunning(); }, std::chrono::seconds(5));
+        for (const XWindow &w : windows()) server->requestClose(w.id);
+    }
     kestrix_.reset();
     reader.reset();
     server.reset();
     if (!startedIn_.empty()) fs::current_path(startedIn_);
-    std::error_code ignored;
     if (!root.empty()) fs::remove_all(root, ignored);
 }
 
