@@ -65,6 +65,15 @@ std::optional<Pnm> readPnm(const std::string &bytes) {
     return p;
 }
 
+// A console asks for its place: x and y alike, 520 by 200 pixels.
+void expectConsoleAt(const XWindow &console, int xy) {
+    EXPECT_TRUE(console.placed);
+    EXPECT_EQ(console.x, xy);
+    EXPECT_EQ(console.y, xy);
+    EXPECT_EQ(console.width, 520);
+    EXPECT_EQ(console.height, 200);
+}
+
 bool endsJpeg(const std::string &bytes) {
     return bytes.size() > 4 && uint8_t(bytes[bytes.size() - 2]) == 0xFF && uint8_t(bytes.back()) == 0xD9;
 }
@@ -278,11 +287,7 @@ TEST_F(Session, TransformPageShowsItsConsoleWhileTheToolRunsAndClosesItAfter) {
     // The banner of -verbose opens the console that closes by itself.
     std::optional<XWindow> console = user->waitForConsole("held.jpg\"");
     ASSERT_TRUE(console);
-    EXPECT_TRUE(console->placed);
-    EXPECT_EQ(console->x, 20);
-    EXPECT_EQ(console->y, 20);
-    EXPECT_EQ(console->width, 520);
-    EXPECT_EQ(console->height, 200);
+    expectConsoleAt(*console, 20);
     ASSERT_TRUE(feed(held, readFile(picture("holiday photo.jpg"))));
     EXPECT_TRUE(eventually([&] { return !user->shows(console->id); })) << "the console stays after success";
 
@@ -336,11 +341,7 @@ TEST_F(Session, ReadCommentPageShowsTheCommentInAConsoleThatStays) {
 
     std::optional<XWindow> console = user->waitForConsole("commented.jpg\"");
     ASSERT_TRUE(console);
-    EXPECT_TRUE(console->placed);
-    EXPECT_EQ(console->x, 0);
-    EXPECT_EQ(console->y, 0);
-    EXPECT_EQ(console->width, 520);
-    EXPECT_EQ(console->height, 200);
+    expectConsoleAt(*console, 0);
     ASSERT_TRUE(eventually([&] { return !user->commandsRunning(); }));
     EXPECT_TRUE(user->shows(console->id)) << "the console waits for the user";
     // Selected with the mouse, the console's text is what the tool printed.
