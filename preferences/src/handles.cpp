@@ -13,8 +13,11 @@ namespace {
 
 constexpr size_t kNameSize = sizeof(PrefsHandle::name);
 
-// The accesses this task holds, innermost first.
-thread_local HandleAccess *innermostAccess = nullptr;
+// The accesses this task holds, innermost first. In the static TLS block
+// that glibc keeps spare for loaded libraries, not in one allocated per
+// thread on first use: LeakSanitizer's thread scan trips over those of a
+// library loaded with dlopen.
+[[gnu::tls_model("initial-exec")]] thread_local HandleAccess *innermostAccess = nullptr;
 
 // Called with the list lock held.
 bool isListed(PrefsBase *base, const PrefsHandle *handle) {
