@@ -157,7 +157,8 @@ TEST_F(ProcExecute, TwoHundredAsynchronousCommandsRunAtMostOnePerProcessor) {
     EXPECT_LE(*std::max_element(seen.begin(), seen.end()), nproc);
     EXPECT_GE(*std::min_element(seen.begin(), seen.end()), 1);
     EXPECT_EQ(zombieChildren(), 0u);
-    EXPECT_EQ(openDescriptors(), fdsBefore);
+    // The supervising thread may be reading /proc a moment longer.
+    EXPECT_TRUE(eventually([&] { return openDescriptors() == fdsBefore; })) << openDescriptors() << " " << fdsBefore;
     EXPECT_EQ(con::openConsoles().size(), consolesBefore);
 }
 
