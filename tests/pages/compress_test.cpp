@@ -7,7 +7,8 @@
 
 #include <filesystem>
 
-#include "page_test_support.h"
+#include "pictures.h"
+#include "tool_page_fixture.h"
 #include "pages/compress_page.h"
 
 namespace gui_test {
@@ -27,26 +28,26 @@ std::string commentOf(const std::string &path) {
     return n < 0 ? "" : std::string(value, static_cast<size_t>(n));
 }
 
-class Compress : public PageTest {
+class Compress : public ToolPageTest {
 protected:
     kestrix::CompressPage &cjpeg() { return gui->pages->compress(); }
 };
 
 TEST_F(Compress, TheGadgetsMakeTheOptionText) {
-    show(kestrix::CjpegPage);
+    showFrame(kestrix::CjpegPage);
     kestrix::CompressPage &p = cjpeg();
     EXPECT_EQ(kestrix::cjpegOptions(p.settings()).str(), "cjpeg -quality 85 -scale 8/8");
     p.slide_CjpegQuality->set(Attr::Value, 40L);
     p.slide_CjpegScale->set(Attr::Value, 16L);
     p.slide_CjpegSmooth->set(Attr::Value, 3L);
-    choose(p.cycle_DCTMethod, 1);
+    chooseEntry(p.cycle_DCTMethod, 1);
     for (mui::Checkmark *c : {p.targa_Cjpeg, p.grayscale_Cjpeg, p.progressive_Cjpeg, p.optimize_Cjpeg}) click(c);
     EXPECT_EQ(kestrix::cjpegOptions(p.settings()).str(),
               "cjpeg -quality 40 -scale 8/16 -smooth 3 -grayscale -optimize -progressive -targa -dct fast");
 }
 
 TEST_F(Compress, PpmAndTargaBecomeJpegFilesWithTheChosenOptions) {
-    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
     kestrix::CompressPage &p = cjpeg();
     struct Case {
         Kind kind;
@@ -82,17 +83,17 @@ TEST_F(Compress, PpmAndTargaBecomeJpegFilesWithTheChosenOptions) {
 }
 
 TEST_F(Compress, ABatchWritesBesideEachSourceAndNotesTheOptions) {
-    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
     std::vector<std::string> files = {dir / "c.ppm", dir / "a.ppm", dir / "b.ppm"};
     for (const std::string &file : files) writeFile(file, picture(Kind::Ppm, 16, 16));
     std::vector<std::string> statuses;
     f.status->notify(Attr::Contents, [&](const mui::Value &v) { statuses.push_back(v.text()); });
-    const std::vector<con::Id> consoles = runBatch(f, files);
+    const auto consoles = runBatchOf(f, files);
     ASSERT_EQ(consoles.size(), 3u);
     // In list order, each in its own console.
     for (size_t i = 0; i < 3; ++i) {
         const std::string name = std::string(1, char('a' + i)) + ".ppm";
-        EXPECT_NE(console(consoles[i]).spec.title.find("\"" + name + "\""), std::string::npos);
+        EXPECT_NE(consoles[i].spec.title.find("\"" + name + "\""), std::string::npos);
         EXPECT_TRUE(inspectJpeg(readFile(dir / (name + ".JPEG"))).valid) << name;
         EXPECT_EQ(commentOf(dir / name), "Kestrix : cjpeg -quality 85 -scale 8/8");
     }
@@ -103,12 +104,12 @@ TEST_F(Compress, ABatchWritesBesideEachSourceAndNotesTheOptions) {
 }
 
 TEST_F(Compress, AFailingEntryKeepsItsConsoleAndTheBatchGoesOn) {
-    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
     writeFile(dir / "a.ppm", picture(Kind::Ppm, 8, 8));
     writeFile(dir / "x.ppm", "this is text, not a picture\n");
-    const std::vector<con::Id> consoles = runBatch(f, {dir / "x.ppm", dir / "a.ppm"});
+    const auto consoles = runBatchOf(f, {dir / "x.ppm", dir / "a.ppm"});
     ASSERT_EQ(consoles.size(), 2u);
-    const test_support::ShownConsole failed = console(consoles[1]);
+    const test_support::ShownConsole &failed = consoles[1];
     EXPECT_NE(failed.state, con::State::Closed);
     EXPECT_NE(failed.text.find("Unrecognized input file format"), std::string::npos) << failed.text;
     EXPECT_NE(failed.text.find("Exit status: "), std::string::npos) << failed.text;
@@ -116,7 +117,7 @@ TEST_F(Compress, AFailingEntryKeepsItsConsoleAndTheBatchGoesOn) {
 }
 
 TEST_F(Compress, OddNamesRunNothingButTheTool) {
-    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
     // A command substitution would make the mark in the folder the tools run in.
     const std::string mark = "kestrix-marked";
     fs::remove(mark);
@@ -131,23 +132,23 @@ TEST_F(Compress, OddNamesRunNothingButTheTool) {
         runSingle(f, files.back(), files.back() + ".jpg");
         EXPECT_TRUE(inspectJpeg(readFile(files.back() + ".jpg")).valid) << n;
     }
-    runBatch(f, files);
+    runBatchOf(f, files);
     for (const std::string &file : files) EXPECT_TRUE(inspectJpeg(readFile(file + ".JPEG")).valid) << file;
     EXPECT_FALSE(fs::exists(mark));
     EXPECT_FALSE(fs::exists(dir / mark));
 }
 
 TEST_F(Compress, ADestinationThatIsTheSourceLeavesTheSourceAsItIs) {
-    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
     const std::string source = dir / "pic.ppm", bytes = picture(Kind::Ppm, 8, 8);
     writeFile(source, bytes);
     fs::create_symlink(source, dir / "link.ppm");
     fs::create_hard_link(source, dir / "hard.ppm");
     for (const std::string &dest : {source, dir / "./pic.ppm", dir / "link.ppm", dir / "hard.ppm"}) {
-        const std::vector<con::Id> consoles = runSingle(f, source, dest);
+        const auto consoles = runSingle(f, source, dest);
         EXPECT_EQ(readFile(source), bytes) << dest;
         ASSERT_EQ(consoles.size(), 1u) << dest;
-        const test_support::ShownConsole shown = console(consoles[0]);
+        const test_support::ShownConsole &shown = consoles[0];
         EXPECT_FALSE(shown.commandAttached);
         EXPECT_NE(shown.text.find("is the source file itself; nothing was run"), std::string::npos) << shown.text;
         EXPECT_NE(shown.state, con::State::Closed);

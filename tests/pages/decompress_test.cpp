@@ -3,7 +3,8 @@
 // names, and a destination that is the source.
 #include <filesystem>
 
-#include "page_test_support.h"
+#include "pictures.h"
+#include "tool_page_fixture.h"
 #include "pages/decompress_page.h"
 
 namespace gui_test {
@@ -14,7 +15,7 @@ using mui::Attr;
 using test_support::readFile;
 using test_support::writeFile;
 
-class Decompress : public PageTest {
+class Decompress : public ToolPageTest {
 protected:
     kestrix::DecompressPage &djpeg() { return gui->pages->decompress(); }
     std::string destination() { return djpeg().frame.destText(); }
@@ -30,7 +31,7 @@ protected:
 };
 
 TEST_F(Decompress, TheColoursSwitchEnablesItsSliderAndOnlyThenCounts) {
-    show(kestrix::DjpegPage);
+    showFrame(kestrix::DjpegPage);
     kestrix::DecompressPage &p = djpeg();
     EXPECT_EQ(p.slide_DjpegColors->getNumber(Attr::Disabled), 1);
     p.slide_DjpegColors->set(Attr::Value, 8L);
@@ -43,7 +44,7 @@ TEST_F(Decompress, TheColoursSwitchEnablesItsSliderAndOnlyThenCounts) {
 }
 
 TEST_F(Decompress, TheExtensionFollowsTheSwitchAndTheFormat) {
-    show(kestrix::DjpegPage);
+    showFrame(kestrix::DjpegPage);
     kestrix::DecompressPage &p = djpeg();
     p.frame.destination->set(Attr::Contents, "out");
     EXPECT_FALSE(extension());
@@ -55,11 +56,11 @@ TEST_F(Decompress, TheExtensionFollowsTheSwitchAndTheFormat) {
     } steps[] = {
         {"off, the user sets it", [&] { click(p.check_DjegExt); }, true, "out.BMP"},
         {"on, the user clears it", [&] { click(p.check_DjegExt); }, false, "out"},
-        {"off, format to BMP (from GIF first: nothing)", [&] { choose(p.cycle_PicFormat, 1); }, false, "out"},
-        {"off, format to BMP", [&] { choose(p.cycle_PicFormat, 0); }, true, "out.BMP"},
+        {"off, format to BMP (from GIF first: nothing)", [&] { chooseEntry(p.cycle_PicFormat, 1); }, false, "out"},
+        {"off, format to BMP", [&] { chooseEntry(p.cycle_PicFormat, 0); }, true, "out.BMP"},
         {"on, format to BMP again changes nothing", [&] { p.cycle_PicFormat->set(Attr::Active, 0L); }, true, "out.BMP"},
-        {"on, format to another", [&] { choose(p.cycle_PicFormat, 3); }, false, "out"},
-        {"off, format to another", [&] { choose(p.cycle_PicFormat, 4); }, false, "out"},
+        {"on, format to another", [&] { chooseEntry(p.cycle_PicFormat, 3); }, false, "out"},
+        {"off, format to another", [&] { chooseEntry(p.cycle_PicFormat, 4); }, false, "out"},
         {"off, the user sets it on TGA", [&] { click(p.check_DjegExt); }, true, "out.TGA"},
     };
     for (const Step &s : steps) {
@@ -71,7 +72,7 @@ TEST_F(Decompress, TheExtensionFollowsTheSwitchAndTheFormat) {
 }
 
 TEST_F(Decompress, ClearingTheSwitchOnAShortDestinationLeavesIt) {
-    show(kestrix::DjpegPage);
+    showFrame(kestrix::DjpegPage);
     kestrix::DecompressPage &p = djpeg();
     click(p.check_DjegExt);
     runLoop();
@@ -88,12 +89,12 @@ TEST_F(Decompress, ClearingTheSwitchOnAShortDestinationLeavesIt) {
 }
 
 TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
-    kestrix::PageFrame &f = show(kestrix::DjpegPage);
+    kestrix::PageFrame &f = showFrame(kestrix::DjpegPage);
     kestrix::DecompressPage &p = djpeg();
     const std::string jpeg = makeJpeg(dir / "in.jpg");
     click(p.check_DjegColors);
     p.slide_DjpegColors->set(Attr::Value, 8L);
-    choose(p.cycle_Dither, 2);
+    chooseEntry(p.cycle_Dither, 2);
     struct Case {
         int format;
         std::function<bool(const std::string &)> header;
@@ -107,7 +108,7 @@ TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
     };
     for (const Case &c : cases) {
         const std::string out = dir / ("out" + std::to_string(c.format));
-        choose(p.cycle_PicFormat, c.format);
+        chooseEntry(p.cycle_PicFormat, c.format);
         runLoop();
         runSingle(f, jpeg, out);
         EXPECT_TRUE(c.header(readFile(out))) << "format " << c.format;
@@ -115,15 +116,15 @@ TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
 }
 
 TEST_F(Decompress, ABatchWritesBesideEachSourceWithTheFormatsName) {
-    kestrix::PageFrame &f = show(kestrix::DjpegPage);
-    choose(djpeg().cycle_PicFormat, 3);
+    kestrix::PageFrame &f = showFrame(kestrix::DjpegPage);
+    chooseEntry(djpeg().cycle_PicFormat, 3);
     runLoop();
     const std::string mark = "kestrix-marked";
     const std::vector<std::string> files = {makeJpeg(dir / "a.jpg"), makeJpeg(dir / "$(touch kestrix-marked) b.jpg"),
                                             makeJpeg(dir / "-c \"q\" \xC3\xA9.jpg")};
     std::vector<std::string> statuses;
     f.status->notify(Attr::Contents, [&](const mui::Value &v) { statuses.push_back(v.text()); });
-    EXPECT_EQ(runBatch(f, files).size(), 3u);
+    EXPECT_EQ(runBatchOf(f, files).size(), 3u);
     for (const std::string &file : files) EXPECT_EQ(readFile(file + ".PNM").substr(0, 3), "P6\n") << file;
     EXPECT_EQ(statuses.back(), "Finished.");
     EXPECT_EQ(statuses[statuses.size() - 2], "Djpeg is running: 3 once...");
@@ -131,7 +132,7 @@ TEST_F(Decompress, ABatchWritesBesideEachSourceWithTheFormatsName) {
 }
 
 TEST_F(Decompress, ADestinationThatIsTheSourceLeavesTheSourceAsItIs) {
-    kestrix::PageFrame &f = show(kestrix::DjpegPage);
+    kestrix::PageFrame &f = showFrame(kestrix::DjpegPage);
     const std::string jpeg = makeJpeg(dir / "in.jpg"), bytes = readFile(jpeg);
     fs::create_symlink(jpeg, dir / "link.jpg");
     for (const std::string &dest : {jpeg, dir / "sub/../in.jpg", dir / "link.jpg"}) {

@@ -9,6 +9,7 @@
 
 #include "filelist/list_entry.h"
 #include "kestrix_window.h"
+#include "page_driving.h"
 #include "program_flags.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/lamp.h"
@@ -21,24 +22,13 @@ using kestrix::PageFrame;
 using mui::Attr;
 namespace con = platform::console;
 
-bool enabled(const mui::Object *o) { return o && o->getNumber(Attr::Disabled) == 0; }
-
-void type(mui::String *field, const QString &text) { QTest::keyClicks(field->lineEdit(), text); }
-void erase(mui::String *field) {
-    field->lineEdit()->selectAll();
-    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
-}
-
 class Frame : public KestrixWindow {
 protected:
     PageFrame &frame(kestrix::PageIndex i) {
         gui->gr_1->set(Attr::Active, static_cast<long>(i));
         return page(i).frame;
     }
-    void addEntry(PageFrame &f, const char *name) {
-        kestrix::oListData entry{const_cast<char *>(name), const_cast<char *>("PPM"), const_cast<char *>("/tmp/")};
-        f.list->insertSorted(&entry);
-    }
+
 };
 
 TEST_F(Frame, StartsWithActionAndViewsEnabledAndThePopUpButtonsDisabled) {
@@ -115,7 +105,7 @@ TEST_F(Frame, MultiFilesShowsThePopUpAndHandsOverFromTheSingleFileGadgets) {
 TEST_F(Frame, RemovingEveryEntryLeavesTheButtonsUntilTheListSignals) {
     PageFrame &f = frame(kestrix::CjpegPage);
     QTest::mouseClick(f.multi->checkBox(), Qt::LeftButton);
-    for (const char *name : {"b.ppm", "A.ppm", "c.ppm"}) addEntry(f, name);
+    for (const char *name : {"b.ppm", "A.ppm", "c.ppm"}) addEntry(f, "/tmp/", name);
     f.list->set(Attr::SelectChange, 0L);
     EXPECT_EQ(runLoop(), (std::vector<long>{10}));
     EXPECT_TRUE(enabled(f.popStart));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures.h"
 #include "temp_dir.h"
 
 extern char **environ;
@@ -60,19 +61,15 @@ inline void makeJpeg(const std::string &jpeg, int width = 67, int height = 45) {
     ASSERT_EQ(status, 0) << jpeg;
 }
 
-// What rdjpgcom -verbose says of a picture (width 0: it is no JPEG).
+// What a JPEG file's frame header says (width 0: it is no JPEG).
 struct JpegInfo {
     int width = 0, height = 0, components = 0;
     bool progressive = false;
 };
 inline JpegInfo jpegInfo(const std::string &jpeg) {
-    const std::string text = runTool({"rdjpgcom", "-verbose", jpeg});
-    JpegInfo info;
-    const size_t at = text.find("JPEG image is ");
-    if (at != std::string::npos)
-        std::sscanf(text.c_str() + at, "JPEG image is %dw * %dh, %d color", &info.width, &info.height, &info.components);
-    info.progressive = text.find("JPEG process: Progressive") != std::string::npos;
-    return info;
+    const test_support::Jpeg j = test_support::inspectJpeg(test_support::readFile(jpeg));
+    if (!j.valid) return {};
+    return {j.width, j.height, j.components, j.frameType == 2};
 }
 
 // The comments as rdjpgcom -raw prints them.
@@ -80,12 +77,8 @@ inline std::string comments(const std::string &jpeg) { return runTool({"rdjpgcom
 
 // Whether the pixel at x, y of the decoded picture is mostly red.
 inline bool redAt(const std::string &jpeg, int x, int y) {
-    const std::string ppm = runTool({"djpeg", "-pnm", jpeg});
-    int width = 0, height = 0, max = 0, header = 0;
-    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &max, &header) != 3) return false;
-    const size_t at = static_cast<size_t>(header + 1) + 3 * static_cast<size_t>(y * width + x);
-    if (at + 2 >= ppm.size()) return false;
-    return static_cast<unsigned char>(ppm[at]) > 128 && static_cast<unsigned char>(ppm[at + 2]) < 128;
+    const std::optional<test_support::Rgb> p = test_support::pixelAt(jpeg, x, y);
+    return p && p->r > 128 && p->b < 128;
 }
 
 }  // namespace gui_test

@@ -28,6 +28,9 @@ inline void erase(mui::String *field) {
     field->lineEdit()->selectAll();
     QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
 }
+// An entry chosen in a cycle's pop-up.
+inline void chooseEntry(mui::Cycle *cycle, int entry) { cycle->comboBox()->setCurrentIndex(entry); }
+
 // A text put in whole, as a file requester or a paste does.
 inline void enter(mui::String *field, const std::string &text) {
     field->lineEdit()->setText(QString::fromStdString(text));

@@ -12,6 +12,7 @@
 #include "jpeg_files.h"
 #include "kestrix_window.h"
 #include "page_driving.h"
+#include "platform/testing.h"
 #include "program_flags.h"
 #include "shown_console.h"
 
@@ -31,6 +32,9 @@ inline const std::vector<std::string> &hostileNames() {
 class ToolPageTest : public KestrixWindow {
 protected:
     void SetUp() override {
+        // PROGDIR: is the run folder, so its tools/ (the cjpeg front) come
+        // first on the commands' PATH, as for the program itself.
+        platform::testing::setProgramDir(KESTRIX_RUN_DIR);
         KestrixWindow::SetUp();
         kestrix::con_Async = kestrix::FALSE;
         kestrix::find_MOS = FindResident("MorphOS");
@@ -44,6 +48,7 @@ protected:
         if (!oldPath.empty()) setenv("PATH", oldPath.c_str(), 1);
         unsetenv("KESTRIX_RECORD");
         KestrixWindow::TearDown();
+        platform::testing::setProgramDir("");
     }
 
     template <class Page>
@@ -51,6 +56,8 @@ protected:
         gui->gr_1->set(mui::Attr::Active, static_cast<long>(index));
         return static_cast<Page &>(page(index));
     }
+
+    kestrix::PageFrame &showFrame(kestrix::PageIndex index) { return show<kestrix::ToolPage>(index).frame; }
 
     // Presses the button and lets the loop handle what it returned.
     void run(mui::Button *button) {
@@ -64,6 +71,33 @@ protected:
         for (con::Id id = before + 1; id <= con::lastOpened(); ++id)
             if (con::info(id)) found.push_back(test_support::shownConsole(id));
         return found;
+    }
+
+    // Both paths put in and the action button pressed; the consoles the run
+    // opened.
+    std::vector<test_support::ShownConsole> runSingle(kestrix::PageFrame &f, const std::string &source,
+                                                      const std::string &dest) {
+        enter(f.source, source);
+        if (f.destination) enter(f.destination, dest);
+        const con::Id before = con::lastOpened();
+        run(f.action);
+        return consolesSince(before);
+    }
+
+    // The files (whole paths) in the list and the pop-up start button
+    // pressed; the consoles the batch opened, in list order.
+    std::vector<test_support::ShownConsole> runBatchOf(kestrix::PageFrame &f, const std::vector<std::string> &files) {
+        if (!on(f.multi)) click(f.multi);
+        while (f.list->count()) f.list->remove(mui::List::RemoveFirst);
+        for (const std::string &file : files) {
+            const size_t slash = file.rfind('/');
+            addEntry(f, file.substr(0, slash + 1), file.substr(slash + 1));
+        }
+        f.list->set(mui::Attr::SelectChange, 0L);
+        runLoop();
+        const con::Id before = con::lastOpened();
+        run(f.popStart);
+        return consolesSince(before);
     }
 
     // The list filled with the files and the pop-up start button pressed.
