@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMimeData>
@@ -41,7 +42,25 @@ protected:
         if (owner_->desc_.appWindow && event->mimeData()->hasUrls()) event->acceptProposedAction();
     }
     void dropEvent(QDropEvent *event) override {
-        if (!owner_->desc_.appWindow) return;
+        if (owner_->desc_.appWindow) takeDrop(event);
+    }
+    // Files dropped anywhere on an application window are the program's,
+    // also over a text field, which would otherwise paste their names.
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+        if (watched == this || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
+            return false;
+        if (property(kSleepProperty).toBool()) return false;  // the sleeping window's filter eats it
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (!drag->mimeData()->hasUrls()) return false;
+        if (t == QEvent::Drop)
+            takeDrop(drag);
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    void takeDrop(QDropEvent *event) {
         AppMessage message;
         for (const QUrl &url : event->mimeData()->urls()) {
             if (!url.isLocalFile()) continue;
@@ -67,7 +86,10 @@ Window::Window(const Description &desc, std::unique_ptr<Object> contents) : desc
     auto frame = std::make_unique<Frame>(this);
     frame->setWindowTitle(QString::fromStdString(desc.title));
     if (desc.borderless) frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    if (desc.appWindow) frame->setAcceptDrops(true);
+    if (desc.appWindow) {
+        frame->setAcceptDrops(true);
+        qApp->installEventFilter(frame.get());
+    }
     if (desc.screenWidthPercent > 0) {
         if (QScreen *screen = QGuiApplication::primaryScreen())
             frame->setFixedWidth(screen->availableGeometry().width() * desc.screenWidthPercent / 100);

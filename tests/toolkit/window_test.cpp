@@ -1,9 +1,15 @@
-// A window with an identifier keeps its place and size across runs in the
+// Windows: one with an identifier keeps its place and size across runs in the
 // toolkit's own file in ENV:; one without keeps nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <filesystem>
 
@@ -52,6 +58,40 @@ TEST_F(WindowPlace, TheSameIdentifierFindsItsPlaceAndSizeAgain) {
 
     auto other = run(0x4F544852, w);  // another identifier starts afresh
     EXPECT_NE(w->mainWindow()->size(), QSize(610, 333));
+}
+
+}  // namespace
+
+namespace {
+
+// Files dropped over a text field of an application window are the
+// program's, not text for the field.
+TEST(AppWindow, FilesDroppedOverAFieldBecomeTheWindowsMessage) {
+    auto app = mui::Application::create({});
+    auto contents = std::make_unique<mui::Group>();
+    auto *field = contents->add(std::make_unique<mui::String>(mui::String::Description{}));
+    mui::Window::Description desc;
+    desc.appWindow = true;
+    auto *win = app->addWindow(std::make_unique<mui::Window>(desc, std::move(contents)));
+    int messages = 0;
+    win->notify(Attr::AppMessage, [&](const mui::Value &) { ++messages; });
+    win->set(Attr::Open, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win->mainWindow()));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/pics/a b.ppm"), QUrl::fromLocalFile("/pics/c.jpg")});
+    const QPointF at = QPointF(field->lineEdit()->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field->lineEdit(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field->lineEdit(), &drop);
+
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(win->appMessage().args, (std::vector<std::pair<std::string, std::string>>{{"/pics/", "a b.ppm"},
+                                                                                      {"/pics/", "c.jpg"}}));
+    EXPECT_EQ(field->getText(Attr::Contents), "");
+    EXPECT_TRUE(field->lineEdit()->text().isEmpty());
 }
 
 }  // namespace
