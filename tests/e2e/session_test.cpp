@@ -425,24 +425,30 @@ TEST_F(Session, DroppedFilesRunAsABatchWithOutputsBesideThem) {
 
     const XWindow &main = user->mainWindow();
     ASSERT_TRUE(toPage(ctrl(XK_Tab), "wrjpgcomlink"));
-    // What the window shows once it has changed from `from` and stopped
-    // changing.
-    auto changed = [&](const Image &from) {
-        Image image, last;
+    // What the window shows once it has stopped changing for a moment (and,
+    // given `from`, differs from it).
+    auto settled = [&](const Image *from) {
+        Image image;
+        auto steady = std::chrono::steady_clock::now();
         eventually([&] {
-            last = std::move(image);
-            image = user->reader->grab(main.id, main.width, main.height);
-            return !image.pixels.empty() && image.pixels != from.pixels && image.pixels == last.pixels;
+            Image next = user->reader->grab(main.id, main.width, main.height);
+            const auto now = std::chrono::steady_clock::now();
+            if (next.pixels != image.pixels || (from && next.pixels == from->pixels)) steady = now;
+            image = std::move(next);
+            return !image.pixels.empty() && now - steady >= std::chrono::milliseconds(150);
         });
         return image;
     };
-    const Image single = user->reader->grab(main.id, main.width, main.height);
     user->press(alt(XK_m));  // multi-file mode: the list's pop-up shows
     // Where the pop-up's button is: right of its status field, which shows
     // its frame when Tab brings the keyboard to it from "Multi Files: ".
-    const Image multi = changed(single);
-    user->press({XK_Tab});
-    const std::optional<Rect> field = wideChange(multi, changed(multi));
+    std::optional<Rect> field;
+    for (int attempt = 0; attempt < 3 && !field; ++attempt) {
+        if (attempt) user->press(kShiftTab);  // back to the checkbox, once all has been drawn
+        const Image onCheckbox = settled(nullptr);
+        user->press({XK_Tab});
+        field = wideChange(onCheckbox, settled(&onCheckbox));
+    }
     ASSERT_TRUE(field) << "no field took the keyboard";
     const int buttonX = main.x + field->x + field->width + 8, buttonY = main.y + field->y + field->height / 2;
 

@@ -65,12 +65,12 @@ bool UserSession::prepare() {
         return false;
     }
     root = fs::canonical(pattern).string();
-    home = root + "/home";
+    config = root + "/config";
     elsewhere = root + "/somewhere else";
     // Names as people give them, and as a shell would misread them.
     pictures = root + "/pictures \"at sea\" $HOME";
     tools = root + "/my tools";
-    for (const std::string &dir : {home, elsewhere, pictures, tools, root + "/runtime"}) fs::create_directories(dir);
+    for (const std::string &dir : {config, elsewhere, pictures, tools, root + "/runtime"}) fs::create_directories(dir);
     fs::permissions(root + "/runtime", fs::perms::owner_all);
     fs::copy_file(VIEWER_SCRIPT, tools + "/show picture");
 
@@ -111,15 +111,20 @@ UserSession::~UserSession() {
 
 std::string UserSession::programFolder() const { return root + "/stage" + kPrefix + "/lib/kestrix"; }
 std::string UserSession::link() const { return root + "/stage" + kPrefix + "/bin/kestrix"; }
-std::string UserSession::envFile() const { return home + "/.config/kestrix/Kestrix.prefs"; }
+std::string UserSession::envFile() const { return config + "/kestrix/Kestrix.prefs"; }
 
 std::vector<std::string> UserSession::environment() const {
-    const char *lsan = std::getenv("LSAN_OPTIONS");
-    // A user's own home, without a settings folder named apart from it.
-    return {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY", "HOME=" + home,
-            "-XDG_CONFIG_HOME", "XDG_RUNTIME_DIR=" + root + "/runtime",
+    const char *lsan = std::getenv("LSAN_OPTIONS"), *asan = std::getenv("ASAN_OPTIONS");
+    // Settings of the session's own. HOME stays, as for the other display
+    // tests: from an empty home every start first builds a font cache, and
+    // under LeakSanitizer Qt's accessibility bridge then at times leaves its
+    // D-Bus thread behind at exit.
+    return {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY",
+            "XDG_CONFIG_HOME=" + config, "XDG_RUNTIME_DIR=" + root + "/runtime",
             "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
-                "suppressions=" LSAN_SUPPRESSIONS};
+                "suppressions=" LSAN_SUPPRESSIONS,
+            "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                "fast_unwind_on_malloc=0:malloc_context_size=6"};
 }
 
 bool UserSession::start() {

@@ -1,6 +1,6 @@
 // A user of the installed program: the build installed into a prefix of its
-// own (staged under DESTDIR, as a package is built), a home and folders of
-// the user's own, and the program started through <prefix>/bin/kestrix from a
+// own (staged under DESTDIR, as a package is built), a settings folder and
+// folders of the user's own, and the program started through <prefix>/bin/kestrix from a
 // folder that has nothing to do with it, on a private X server. The user
 // types with the keyboard and points with the mouse, both through XTEST.
 #pragma once
@@ -33,7 +33,7 @@ public:
     ~UserSession();
 
     // The user's folders: all below root, which goes at the end.
-    std::string root, home, elsewhere, pictures, tools;
+    std::string root, config, elsewhere, pictures, tools;
     std::string programFolder() const;  // where the program is installed
     std::string link() const;           // <prefix>/bin/kestrix, as staged
     std::string envFile() const;        // ENV:Kestrix.prefs of this user
