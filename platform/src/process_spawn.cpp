@@ -9,30 +9,11 @@
 #include <cstring>
 
 #include "command_path.h"
+#include "platform/spawn_setup.h"
 
 extern char **environ;
 
 namespace platform::detail {
-namespace {
-
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attr);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-    }
-    SpawnSetup(const SpawnSetup &) = delete;
-    SpawnSetup &operator=(const SpawnSetup &) = delete;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-};
-
-}  // namespace
-
 std::vector<std::string> commandEnvironment(const std::vector<std::string> &extraPath) {
     std::vector<std::string> env;
     for (char **e = environ; e && *e; ++e)

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "failure.h"
+#include "platform/spawn_setup.h"
 
 extern char **environ;
 
@@ -79,21 +80,7 @@ void forget(pid_t pid) {
     }
 }
 
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attr);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-    }
-    SpawnSetup(const SpawnSetup &) = delete;
-    SpawnSetup &operator=(const SpawnSetup &) = delete;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-};
+using platform::SpawnSetup;
 
 }  // namespace
 
