@@ -26,7 +26,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS
 cmake --build "$build" -j"$jobs" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
-section() { printf '\n==== %s\n' "$1"; }
+started=$(date +%s)
+last=
+# Each part's heading, after how long the one before it took.
+section() {
+    now=$(date +%s)
+    [ -z "$last" ] || printf '(%s s)\n' $((now - last))
+    last=$now
+    printf '\n==== %s\n' "$1"
+}
 # Google Benchmark's table first, then the benchmark's own ratio lines.
 run() { "$@" --benchmark_color=false; }
 
@@ -43,7 +51,9 @@ run "$build/bench/filelist/filelist_bench"
 section "adding: a drop of many files against file --mime-type"
 run "$build/bench/adding/adding_bench"
 section "batch: the Compress batch against xargs and a shell loop"
-BENCH_BUILD_JOBS=$jobs "$root/bench/batch/run.sh" 7 "$build"
+BENCH_BUILD_JOBS=$jobs "$root/bench/batch/run.sh" 5 "$build"
 section "start-up and idle memory against a minimal Qt window"
 unset QT_QPA_PLATFORM
 BENCH_BUILD_JOBS=$jobs "$root/bench/startup/run.sh" 21 "$build"
+now=$(date +%s)
+printf '(%s s)\n\nThe whole suite: %s s\n' $((now - last)) $((now - started))

@@ -55,14 +55,14 @@ void compare(benchmark::State &state) {
 }
 
 void BM_ConsoleAloneOverCat(benchmark::State &state) { compare(state); }
-BENCHMARK(BM_ConsoleAloneOverCat)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ConsoleAloneOverCat)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_ConsoleWindowOverCat(benchmark::State &state) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::unique_ptr<mui::Application> app = mui::Application::create({});
     compare(state);
 }
-BENCHMARK(BM_ConsoleWindowOverCat)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ConsoleWindowOverCat)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

@@ -152,7 +152,9 @@ void BM_QSettings_SaveLoad(benchmark::State &state) {
 }
 
 // Medians of a few repetitions: the machine may be busy with other work.
-#define PREFS_BENCHMARK(f) BENCHMARK(f)->Repetitions(7)->ReportAggregatesOnly(true)
+// Each runs for a span of real time: a save waits on the disk, not in this
+// process.
+#define PREFS_BENCHMARK(f) BENCHMARK(f)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime()
 PREFS_BENCHMARK(BM_Prefs_Put);
 PREFS_BENCHMARK(BM_QSettings_Put);
 PREFS_BENCHMARK(BM_Prefs_Copy);

@@ -1,7 +1,8 @@
 // A synchronous proc_Execute of `true` (console, shell start, supervision,
 // reaping) against the bare cost of spawning `/bin/sh -c true` and waiting
 // for it. The ratio is measured in one run, the two alternating so that
-// the machine's load falls on both alike.
+// the machine's load falls on both alike. The commands' time is spent
+// waiting, not in this process: each runs for a span of real time.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,12 +31,12 @@ void procExecuteTrue() { kestrix::proc_Execute("true", kestrix::FALSE, 16384); }
 void BM_SpawnShellDirectly(benchmark::State &state) {
     for (auto _ : state) spawnShellTrue();
 }
-BENCHMARK(BM_SpawnShellDirectly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnShellDirectly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ProcExecuteSynchronous(benchmark::State &state) {
     for (auto _ : state) procExecuteTrue();
 }
-BENCHMARK(BM_ProcExecuteSynchronous)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcExecuteSynchronous)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Target: at most 1.5.
 void BM_ProcExecuteOverDirectSpawn(benchmark::State &state) {
@@ -52,7 +53,7 @@ void BM_ProcExecuteOverDirectSpawn(benchmark::State &state) {
     }
     state.counters["ratio"] = double(runner.count()) / double(direct.count());
 }
-BENCHMARK(BM_ProcExecuteOverDirectSpawn)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ProcExecuteOverDirectSpawn)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

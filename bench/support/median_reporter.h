@@ -12,6 +12,8 @@ namespace bench_support {
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the suite's report goes to logs as often as to a terminal.
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
