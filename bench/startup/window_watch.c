@@ -120,9 +120,21 @@ int main(int argc, char **argv) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
+    /* The program ends by SIGINT below, as from a terminal: started from a
+       background job, it would inherit SIGINT ignored and wait for SIGKILL. */
+    posix_spawnattr_t attr;
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setsigdefault(&attr, &interrupt);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid;
     clock_gettime(CLOCK_MONOTONIC, &started);
-    if (posix_spawnp(&pid, argv[optind], NULL, NULL, argv + optind, environ) != 0) {
+    int spawned = posix_spawnp(&pid, argv[optind], NULL, &attr, argv + optind, environ);
+    posix_spawnattr_destroy(&attr);
+    if (spawned != 0) {
         fprintf(stderr, "window_watch: can't start %s\n", argv[optind]);
         return 1;
     }
