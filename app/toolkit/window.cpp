@@ -9,9 +9,11 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -24,12 +26,47 @@
 
 namespace mui {
 
+namespace {
+// How often a sleeping window paints at most.
+constexpr std::chrono::milliseconds kSleepingPaintInterval{100};
+}  // namespace
+
 // The close gadget asks; the program decides (through CloseRequest).
 class Window::Frame : public QMainWindow {
 public:
-    explicit Frame(Window *owner) : owner_(owner) {}
+    explicit Frame(Window *owner) : owner_(owner) {
+        deferredPaint_.setSingleShot(true);
+        QObject::connect(&deferredPaint_, &QTimer::timeout, this, [this] { requestPaint(); });
+    }
+
+    // A sleeping window is busy with commands: it shows their progress a few
+    // times a second rather than at every step, whose repainting was most of
+    // the program's own time in a batch of short commands. What it held
+    // back shows as soon as it wakes.
+    void setAsleep(bool asleep) {
+        asleep_ = asleep;
+        if (!asleep && paintHeldBack_) {
+            deferredPaint_.stop();
+            requestPaint();
+        }
+    }
 
 protected:
+    bool event(QEvent *event) override {
+        if (event->type() == QEvent::UpdateRequest && asleep_) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastSleepingPaint_ < kSleepingPaintInterval) {
+                paintHeldBack_ = true;
+                if (!deferredPaint_.isActive())
+                    deferredPaint_.start(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        kSleepingPaintInterval - (now - lastSleepingPaint_)));
+                return true;
+            }
+            lastSleepingPaint_ = now;
+        }
+        if (event->type() == QEvent::UpdateRequest) paintHeldBack_ = false;
+        return QMainWindow::event(event);
+    }
     void closeEvent(QCloseEvent *event) override {
         if (closing_) return event->accept();
         event->ignore();
@@ -79,7 +116,15 @@ public:
     bool closing_ = false;
 
 private:
+    // Qt's painter waits for this request once it has asked (a held-back
+    // request stays asked); the window's changes so far all paint with it.
+    void requestPaint() { QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority); }
+
     Window *owner_;
+    bool asleep_ = false;
+    bool paintHeldBack_ = false;
+    std::chrono::steady_clock::time_point lastSleepingPaint_{};
+    QTimer deferredPaint_;
 };
 
 Window::Window(const Description &desc, std::unique_ptr<Object> contents) : desc_(desc) {
@@ -223,6 +268,7 @@ void Window::apply(Attr attr, const Value &value) {
         break;
     case Attr::Sleep:
         window_->setProperty(kSleepProperty, value.number() != 0);
+        static_cast<Frame *>(window_.get())->setAsleep(value.number() != 0);
         if (value.number())
             window_->setCursor(Qt::BusyCursor);
         else

@@ -1,5 +1,6 @@
 // Windows: one with an identifier keeps its place and size across runs in the
-// toolkit's own file in ENV:; one without keeps nothing.
+// toolkit's own file in ENV:; one without keeps nothing. Files dropped on an
+// application window are its messages; a sleeping window paints sparingly.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 
 #include "temp_dir.h"
@@ -92,6 +94,58 @@ TEST(AppWindow, FilesDroppedOverAFieldBecomeTheWindowsMessage) {
                                                                                       {"/pics/", "c.jpg"}}));
     EXPECT_EQ(field->getText(Attr::Contents), "");
     EXPECT_TRUE(field->lineEdit()->text().isEmpty());
+}
+
+// The texts a field showed, each time it painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLineEdit *field) : field_(field) { field->installEventFilter(this); }
+    std::vector<QString> texts;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) texts.push_back(field_->text());
+        return false;
+    }
+
+private:
+    QLineEdit *field_;
+};
+
+// A window asleep while commands run shows their progress a few times a
+// second, not at every step; nothing it holds back is lost.
+TEST(SleepingWindow, PaintsAFewTimesASecondAndShowsItsLastChange) {
+    auto app = mui::Application::create({});
+    auto contents = std::make_unique<mui::Group>();
+    auto *field = contents->add(std::make_unique<mui::String>(mui::String::Description{}));
+    auto *win = app->addWindow(std::make_unique<mui::Window>(mui::Window::Description{}, std::move(contents)));
+    win->set(Attr::Open, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win->mainWindow()));
+    PaintedTexts painted(field->lineEdit());
+    auto showsAtLast = [&](const QString &text) {
+        return QTest::qWaitFor([&] { return !painted.texts.empty() && painted.texts.back() == text; }, 2000);
+    };
+
+    win->set(Attr::Sleep, true);
+    const int steps = 40;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= steps; ++i) {
+        field->set(Attr::Contents, "Processing: " + std::to_string(i) + "...");
+        app->processBufferedInput();
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LE(painted.texts.size(), size_t(2 + took.count() / 100)) << "painted at every step";
+    // Held back, the last step still shows while the window sleeps.
+    EXPECT_TRUE(showsAtLast("Processing: 40..."));
+
+    field->set(Attr::Contents, "Processing: 41...");
+    app->processBufferedInput();
+    field->set(Attr::Contents, "Finished.");
+    app->processBufferedInput();
+    win->set(Attr::Sleep, false);  // awake: at once
+    app->processBufferedInput();
+    ASSERT_FALSE(painted.texts.empty());
+    EXPECT_EQ(painted.texts.back(), "Finished.");
 }
 
 }  // namespace
