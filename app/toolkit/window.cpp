@@ -57,9 +57,11 @@ protected:
             const auto now = std::chrono::steady_clock::now();
             if (now - lastSleepingPaint_ < kSleepingPaintInterval) {
                 paintHeldBack_ = true;
+                // Rounded up: a timer due a fraction early would find the
+                // interval not yet over and go round again at once.
                 if (!deferredPaint_.isActive())
-                    deferredPaint_.start(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        kSleepingPaintInterval - (now - lastSleepingPaint_)));
+                    deferredPaint_.start(
+                        std::chrono::ceil<std::chrono::milliseconds>(kSleepingPaintInterval - (now - lastSleepingPaint_)));
                 return true;
             }
             lastSleepingPaint_ = now;
