@@ -5,6 +5,7 @@
 #include <string>
 
 #include "filelist/list_entry.h"
+#include "pages/page_gadgets.h"
 #include "program_flags.h"
 #include "program_hooks.h"
 #include "runner/runner.h"
@@ -19,7 +20,6 @@ namespace kestrix {
 
 namespace {
 
-constexpr size_t kFieldCapacity = 512;
 // Status texts are only shown; the longest is a file name and sixty more.
 constexpr size_t kStatusCapacity = 4096;
 
@@ -62,17 +62,12 @@ struct PageFrame::Made {
 PageFrame::PageFrame(const PageSpec &spec, PageContext &context)
     : spec_(spec), context_(context), made_(std::make_unique<Made>()) {
     Made &m = *made_;
-    mui::Popasl::Description field;
-    field.field.capacity = kFieldCapacity;
-    field.title = spec.sourceRequester;
     m.sourceLabel = mui::makeLabel(spec.sourceLabel);
-    m.source = std::make_unique<mui::Popasl>(field);
+    m.source = std::make_unique<mui::Popasl>(pathField(spec.sourceRequester));
     source = m.source.get();
     if (spec.destLabel) {
-        field.title = spec.destRequester;
-        field.saveMode = true;
         m.destLabel = mui::makeLabel(spec.destLabel);
-        m.destination = std::make_unique<mui::Popasl>(field);
+        m.destination = std::make_unique<mui::Popasl>(pathField(spec.destRequester, true));
         destination = m.destination.get();
     }
     m.multiLabel = mui::makeLabel("Multi Files: ", 'm');

@@ -10,7 +10,8 @@ namespace kestrix {
 
 namespace {
 
-constexpr size_t kFieldCapacity = 512;
+// The comment is text, not a path: a longer one is cut to fit.
+constexpr size_t kCommentCapacity = 512;
 
 // The comment hooks, called on the action button: while the hook's comment
 // field (h_Data) is the enabled source, the button follows its text; a
@@ -64,12 +65,10 @@ void WriteCommentPage::layout(mui::Group &page) {
     auto fields = mui::Group::columns(2);
     frame.addFileRows(*fields);
     mui::String::Description comment;
-    comment.capacity = kFieldCapacity;
+    comment.capacity = kCommentCapacity;
     str_Wrjpgcom = addRow(*fields, "Comment: ", std::make_unique<mui::String>(comment));
-    mui::Popasl::Description file;
-    file.field.capacity = kFieldCapacity;
-    file.title = "Choose a ascii texte file..";
-    filecom_Wrjpgcom = addRow(*fields, "Write comment from file: ", std::make_unique<mui::Popasl>(file));
+    filecom_Wrjpgcom = addRow(*fields, "Write comment from file: ",
+                              std::make_unique<mui::Popasl>(pathField("Choose a ascii texte file..")));
     page.add(std::move(fields));
     page.addBar();
     auto row = makeRow();
