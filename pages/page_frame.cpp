@@ -1,11 +1,10 @@
 #include "pages/page_frame.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "filelist/list_entry.h"
 #include "pages/page_gadgets.h"
+#include "pages/same_file.h"
 #include "program_flags.h"
 #include "program_hooks.h"
 #include "runner/runner.h"
@@ -207,22 +206,25 @@ void PageFrame::runCommand(const ShellText &command, bool autoClose) {
     proc_Execute(command.c_str(), con_Async, 16384);
 }
 
-bool PageFrame::destinationIsSource() const {
-    const std::string src = sourceText(), dest = destText();
-    if (src == dest) return true;
-    struct stat a, b;
-    return stat(src.c_str(), &a) == 0 && stat(dest.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+ShellText outfileCommand(const ShellText &options, const std::string &source, const std::string &output) {
+    return formatCommand("%s -outfile \"%s\" \"%s\"", {options, Path{output}, Path{source}});
 }
 
-void PageFrame::runToOutfile(const ShellText &options, bool refuseSameFile) {
+bool PageFrame::wouldEmptySource(const std::string &source, const std::string &output) const {
+    return spec_.outputEmptiedFirst && !output.empty() && sameFile(source, output);
+}
+
+void PageFrame::refuseSameFile(const ShellText &command, const std::string &output) const {
+    proc_Refuse(command.c_str(), std::string(spec_.tool) + ": \"" + output +
+                                     "\" is the source file itself, which writing would empty before it is read; "
+                                     "nothing was run, so it stays as it is.");
+}
+
+void PageFrame::runToOutfile(const ShellText &options) {
     const std::string src = sourceText(), dest = destText();
     if (src.empty() || dest.empty()) return;
-    const ShellText command = formatCommand("%s -outfile \"%s\" \"%s\"", {options, Path{dest}, Path{src}});
-    if (refuseSameFile && destinationIsSource()) {
-        proc_Refuse(command.c_str(), std::string(spec_.tool) + ": \"" + dest +
-                                         "\" is the source file itself; nothing was run, so it stays as it is.");
-        return;
-    }
+    const ShellText command = outfileCommand(options, src, dest);
+    if (wouldEmptySource(src, dest)) return refuseSameFile(command, dest);
     runCommand(command, true);
 }
 

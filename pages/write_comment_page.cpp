@@ -4,7 +4,6 @@
 #include "pages/page_gadgets.h"
 #include "program_flags.h"
 #include "program_hooks.h"
-#include "runner/runner.h"
 
 namespace kestrix {
 
@@ -112,14 +111,9 @@ void WriteCommentPage::runSingle() {
     const std::string source = frame.sourceText(), destination = frame.destText();
     if (source.empty() || destination.empty()) return;
     const ShellText command = wrjpgcomCommand(wrjpgcomOptions(settings()), source, destination, redirectForm());
-    if (frame.destinationIsSource()) {
-        // The destination is emptied before wrjpgcom reads its source (by the
-        // shell's redirection, or by the tool itself in the other form).
-        proc_Refuse(command.c_str(), "wrjpgcom: \"" + destination +
-                                         "\" is the source file itself, which writing would empty before it is "
-                                         "read; nothing was run, so it stays as it is.");
-        return;
-    }
+    // The destination is emptied before wrjpgcom reads its source (by the
+    // shell's redirection, or by the tool itself in the other form).
+    if (frame.wouldEmptySource(source, destination)) return frame.refuseSameFile(command, destination);
     frame.runCommand(command, false);
 }
 
@@ -127,8 +121,9 @@ void WriteCommentPage::runBatch() {
     BatchJob job;
     job.options = wrjpgcomOptions(settings());
     const bool redirect = redirectForm();
-    job.command = [redirect](const ShellText &options, const std::string &path) {
-        return wrjpgcomCommand(options, path, path + "_wrjpgcom.JPEG", redirect);
+    job.output = [](const std::string &path) { return path + "_wrjpgcom.JPEG"; };
+    job.command = [redirect](const ShellText &options, const std::string &path, const std::string &output) {
+        return wrjpgcomCommand(options, path, output, redirect);
     };
     kestrix::runBatch(frame, con_Async, frame.status, job);
 }

@@ -1,6 +1,6 @@
 // The frame every page shares, driven as a user drives it: the enable hooks
 // while typing, the multi-file switch, the list's buttons, the view and help
-// buttons through the real shell.
+// buttons through the real shell, what the path fields hold.
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
