@@ -40,14 +40,21 @@ int32_t runBatch(PageFrame &frame, int32_t asynchrone, mui::String *str_Cmp, con
         const auto *ent = static_cast<const oListData *>(frame.list->entry(num));
         if (!ent) break;
         const std::string buf_Final = entryFullName(*ent);
-        if (job.prepare) job.prepare(buf_Final);
+        const std::string output = job.output ? job.output(buf_Final) : std::string();
+        // An entry whose run would empty its source does not run; its
+        // source is left as it is, its comment too.
+        const bool refused = frame.wouldEmptySource(buf_Final, output);
+        if (job.prepare && !refused) job.prepare(buf_Final);
         str_Cmp->set(mui::Attr::Contents, std::string("Processing: ") + (ent->name ? ent->name : "") + "...");
-        const ShellText dst_tampon = job.command(job.options, buf_Final);
+        const ShellText dst_tampon = job.command(job.options, buf_Final, output);
         pourcentage = frame.spec().batchAutoClose ? TRUE : FALSE;
         proc_StartProcess(frame.lamp);
         {
             WindowAsleep asleep(frame.context());
-            proc_Execute(dst_tampon.c_str(), asynchrone, 16384);
+            if (refused)
+                frame.refuseSameFile(dst_tampon, output);
+            else
+                proc_Execute(dst_tampon.c_str(), asynchrone, 16384);
         }
         proc_EndProcess(frame.lamp);
     }

@@ -59,7 +59,7 @@ void CompressPage::layout(mui::Group &page) {
     page.add(std::move(row));
 }
 
-void CompressPage::runSingle() { frame.runToOutfile(cjpegOptions(settings()), true); }
+void CompressPage::runSingle() { frame.runToOutfile(cjpegOptions(settings())); }
 
 void CompressPage::runBatch() {
     BatchJob job;
@@ -69,9 +69,8 @@ void CompressPage::runBatch() {
         // A file system without comments: the batch goes on without one.
         SetComment(path.c_str(), comment.c_str());
     };
-    job.command = [](const ShellText &options, const std::string &path) {
-        return formatCommand("%s -outfile \"%s.JPEG\" \"%s\"", {options, Path{path}, Path{path}});
-    };
+    job.output = [](const std::string &path) { return path + ".JPEG"; };
+    job.command = outfileCommand;
     kestrix::runBatch(frame, con_Async, frame.status, job);
 }
 

@@ -102,15 +102,14 @@ void DecompressPage::extensionChanged() {
                                                    : withoutExtension(dest, format));
 }
 
-void DecompressPage::runSingle() { frame.runToOutfile(djpegOptions(settings()), true); }
+void DecompressPage::runSingle() { frame.runToOutfile(djpegOptions(settings())); }
 
 void DecompressPage::runBatch() {
     BatchJob job;
     job.options = djpegOptions(settings());
     const std::string suffix = cycle_PicFormat->activeText();
-    job.command = [suffix](const ShellText &options, const std::string &path) {
-        return formatCommand("%s -outfile \"%s.%s\" \"%s\"", {options, Path{path}, Path{suffix}, Path{path}});
-    };
+    job.output = [suffix](const std::string &path) { return path + "." + suffix; };
+    job.command = outfileCommand;
     kestrix::runBatch(frame, con_Async, frame.status, job);
 }
 

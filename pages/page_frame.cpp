@@ -1,10 +1,10 @@
 #include "pages/page_frame.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "filelist/list_entry.h"
+#include "pages/page_gadgets.h"
+#include "pages/same_file.h"
 #include "program_flags.h"
 #include "program_hooks.h"
 #include "runner/runner.h"
@@ -19,7 +19,6 @@ namespace kestrix {
 
 namespace {
 
-constexpr size_t kFieldCapacity = 512;
 // Status texts are only shown; the longest is a file name and sixty more.
 constexpr size_t kStatusCapacity = 4096;
 
@@ -62,17 +61,12 @@ struct PageFrame::Made {
 PageFrame::PageFrame(const PageSpec &spec, PageContext &context)
     : spec_(spec), context_(context), made_(std::make_unique<Made>()) {
     Made &m = *made_;
-    mui::Popasl::Description field;
-    field.field.capacity = kFieldCapacity;
-    field.title = spec.sourceRequester;
     m.sourceLabel = mui::makeLabel(spec.sourceLabel);
-    m.source = std::make_unique<mui::Popasl>(field);
+    m.source = std::make_unique<mui::Popasl>(pathField(spec.sourceRequester));
     source = m.source.get();
     if (spec.destLabel) {
-        field.title = spec.destRequester;
-        field.saveMode = true;
         m.destLabel = mui::makeLabel(spec.destLabel);
-        m.destination = std::make_unique<mui::Popasl>(field);
+        m.destination = std::make_unique<mui::Popasl>(pathField(spec.destRequester, true));
         destination = m.destination.get();
     }
     m.multiLabel = mui::makeLabel("Multi Files: ", 'm');
@@ -212,22 +206,25 @@ void PageFrame::runCommand(const ShellText &command, bool autoClose) {
     proc_Execute(command.c_str(), con_Async, 16384);
 }
 
-bool PageFrame::destinationIsSource() const {
-    const std::string src = sourceText(), dest = destText();
-    if (src == dest) return true;
-    struct stat a, b;
-    return stat(src.c_str(), &a) == 0 && stat(dest.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+ShellText outfileCommand(const ShellText &options, const std::string &source, const std::string &output) {
+    return formatCommand("%s -outfile \"%s\" \"%s\"", {options, Path{output}, Path{source}});
 }
 
-void PageFrame::runToOutfile(const ShellText &options, bool refuseSameFile) {
+bool PageFrame::wouldEmptySource(const std::string &source, const std::string &output) const {
+    return spec_.outputEmptiedFirst && !output.empty() && sameFile(source, output);
+}
+
+void PageFrame::refuseSameFile(const ShellText &command, const std::string &output) const {
+    proc_Refuse(command.c_str(), std::string(spec_.tool) + ": \"" + output +
+                                     "\" is the source file itself, which writing would empty before it is read; "
+                                     "nothing was run, so it stays as it is.");
+}
+
+void PageFrame::runToOutfile(const ShellText &options) {
     const std::string src = sourceText(), dest = destText();
     if (src.empty() || dest.empty()) return;
-    const ShellText command = formatCommand("%s -outfile \"%s\" \"%s\"", {options, Path{dest}, Path{src}});
-    if (refuseSameFile && destinationIsSource()) {
-        proc_Refuse(command.c_str(), std::string(spec_.tool) + ": \"" + dest +
-                                         "\" is the source file itself; nothing was run, so it stays as it is.");
-        return;
-    }
+    const ShellText command = outfileCommand(options, src, dest);
+    if (wouldEmptySource(src, dest)) return refuseSameFile(command, dest);
     runCommand(command, true);
 }
 

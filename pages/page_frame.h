@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "pages/page_context.h"
 #include "pages/page_spec.h"
@@ -31,6 +32,10 @@ class Text;
 }  // namespace mui
 
 namespace kestrix {
+
+// The command of the tools that write a file from a file: options, then
+// " -outfile", the output and the source.
+ShellText outfileCommand(const ShellText &options, const std::string &source, const std::string &output);
 
 class PageFrame {
 public:
@@ -84,15 +89,17 @@ public:
     // The single-file run: the command in its console, the window asleep
     // meanwhile; autoClose gives the console that closes by itself.
     void runCommand(const ShellText &command, bool autoClose);
-    // The run of the tools that write a file from a file: options, then
-    // " -outfile", the destination and the source. Nothing runs unless both
-    // fields hold text; with refuseSameFile, a destination that is the source
-    // file itself is refused in the console, since the tool would empty it
-    // before reading it.
-    void runToOutfile(const ShellText &options, bool refuseSameFile);
-    // Whether the destination names the source file: the same path, or the
-    // same file by another path or link.
-    bool destinationIsSource() const;
+    // The run of the tools that write a file from a file: the outfile
+    // command of the two fields. Nothing runs unless both hold text, nor when
+    // it would empty the source (below).
+    void runToOutfile(const ShellText &options);
+    // Whether a run of the page's tool that writes output from source would
+    // destroy source: the tool empties its output before reading its source,
+    // and output names the source file.
+    bool wouldEmptySource(const std::string &source, const std::string &output) const;
+    // Instead of running command: its console says that output is the
+    // source, and that nothing ran.
+    void refuseSameFile(const ShellText &command, const std::string &output) const;
 
     // The texts of the two fields (the destination's is empty without one).
     std::string sourceText() const;

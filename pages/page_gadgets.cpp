@@ -1,5 +1,7 @@
 #include "pages/page_gadgets.h"
 
+#include <climits>
+
 namespace kestrix {
 
 mui::Checkmark *addCheck(mui::Group &row, const char *label, char key) {
@@ -8,5 +10,14 @@ mui::Checkmark *addCheck(mui::Group &row, const char *label, char key) {
 }
 
 std::unique_ptr<mui::Group> makeRow() { return std::make_unique<mui::Group>(mui::Group::Direction::Horizontal); }
+
+mui::Popasl::Description pathField(std::string title, bool saveMode) {
+    mui::Popasl::Description desc;
+    desc.field.capacity = PATH_MAX;  // the terminator included, as the system counts it
+    desc.field.refuseLonger = true;
+    desc.title = std::move(title);
+    desc.saveMode = saveMode;
+    return desc;
+}
 
 }  // namespace kestrix

@@ -1,5 +1,5 @@
 // Small builders the pages share for their option gadgets: a labelled row of
-// a two-column group, a label and checkmark pair.
+// a two-column group, a label and checkmark pair, a path field.
 #pragma once
 
 #include <memory>
@@ -30,5 +30,9 @@ std::unique_ptr<mui::Cycle> makeCycle(const std::array<Literal, N> &labels, char
 }
 
 std::unique_ptr<mui::Group> makeRow();
+
+// A file field that holds any path the system can open, whole: a longer
+// one is refused, never cut to another file's name.
+mui::Popasl::Description pathField(std::string title, bool saveMode = false);
 
 }  // namespace kestrix

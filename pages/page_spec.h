@@ -31,6 +31,10 @@ struct PageSpec {
     // The batch's consoles close by themselves (the tools that write a file)
     // or wait for the user (the tools whose output is the point).
     bool batchAutoClose;
+    // The tool empties the file it writes before it reads its source, so a
+    // run whose output is the source file would destroy it; jpegtran reads
+    // its whole source first, rdjpgcom writes nothing.
+    bool outputEmptiedFirst;
     const char *batchFinalMessage;  // "%ld" is the number of entries handled
 };
 

@@ -49,7 +49,9 @@ void ReadCommentPage::runSingle() {
 void ReadCommentPage::runBatch() {
     BatchJob job;
     job.options = rdjpgcomOptions(settings());
-    job.command = readCommand;
+    job.command = [](const ShellText &options, const std::string &path, const std::string &) {
+        return readCommand(options, path);
+    };
     kestrix::runBatch(frame, con_Async, frame.status, job);
 }
 

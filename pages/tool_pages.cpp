@@ -5,6 +5,7 @@
 #include "filelist/picture_type.h"
 #include "pages/compress_page.h"
 #include "pages/decompress_page.h"
+#include "pages/page_gadgets.h"
 #include "pages/read_comment_page.h"
 #include "pages/transform_page.h"
 #include "pages/write_comment_page.h"
@@ -53,10 +54,7 @@ void ToolPages::loadPictures() { kestrix::loadPictures(); }
 std::unique_ptr<mui::Group> ToolPages::buildViewerRow() {
     auto row = std::make_unique<mui::Group>(mui::Group::Direction::Horizontal);
     row->add(mui::makeLabel("Viewer: "));
-    mui::Popasl::Description field;
-    field.field.capacity = 512;
-    field.title = "Select a pictures viewer...";
-    view_Jpeg = row->add(std::make_unique<mui::Popasl>(field));
+    view_Jpeg = row->add(std::make_unique<mui::Popasl>(pathField("Select a pictures viewer...")));
     context_.view_Jpeg = view_Jpeg;
     return row;
 }

@@ -175,15 +175,14 @@ void TransformPage::connectOptions() {
 void TransformPage::runSingle() {
     // jpegtran reads its whole source before it opens the destination, so a
     // destination that is the source is transformed in place.
-    frame.runToOutfile(jpegtranOptions(settings()), false);
+    frame.runToOutfile(jpegtranOptions(settings()));
 }
 
 void TransformPage::runBatch() {
     BatchJob job;
     job.options = jpegtranOptions(settings());
-    job.command = [](const ShellText &options, const std::string &path) {
-        return formatCommand("%s -outfile \"%s_jpegtran.JPEG\" \"%s\"", {options, Path{path}, Path{path}});
-    };
+    job.output = [](const std::string &path) { return path + "_jpegtran.JPEG"; };
+    job.command = outfileCommand;
     kestrix::runBatch(frame, con_Async, frame.status, job);
 }
 

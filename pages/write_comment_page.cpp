@@ -4,13 +4,13 @@
 #include "pages/page_gadgets.h"
 #include "program_flags.h"
 #include "program_hooks.h"
-#include "runner/runner.h"
 
 namespace kestrix {
 
 namespace {
 
-constexpr size_t kFieldCapacity = 512;
+// The comment is text, not a path: a longer one is cut to fit.
+constexpr size_t kCommentCapacity = 512;
 
 // The comment hooks, called on the action button: while the hook's comment
 // field (h_Data) is the enabled source, the button follows its text; a
@@ -64,12 +64,10 @@ void WriteCommentPage::layout(mui::Group &page) {
     auto fields = mui::Group::columns(2);
     frame.addFileRows(*fields);
     mui::String::Description comment;
-    comment.capacity = kFieldCapacity;
+    comment.capacity = kCommentCapacity;
     str_Wrjpgcom = addRow(*fields, "Comment: ", std::make_unique<mui::String>(comment));
-    mui::Popasl::Description file;
-    file.field.capacity = kFieldCapacity;
-    file.title = "Choose a ascii texte file..";
-    filecom_Wrjpgcom = addRow(*fields, "Write comment from file: ", std::make_unique<mui::Popasl>(file));
+    filecom_Wrjpgcom = addRow(*fields, "Write comment from file: ",
+                              std::make_unique<mui::Popasl>(pathField("Choose a ascii texte file..")));
     page.add(std::move(fields));
     page.addBar();
     auto row = makeRow();
@@ -113,14 +111,9 @@ void WriteCommentPage::runSingle() {
     const std::string source = frame.sourceText(), destination = frame.destText();
     if (source.empty() || destination.empty()) return;
     const ShellText command = wrjpgcomCommand(wrjpgcomOptions(settings()), source, destination, redirectForm());
-    if (frame.destinationIsSource()) {
-        // The destination is emptied before wrjpgcom reads its source (by the
-        // shell's redirection, or by the tool itself in the other form).
-        proc_Refuse(command.c_str(), "wrjpgcom: \"" + destination +
-                                         "\" is the source file itself, which writing would empty before it is "
-                                         "read; nothing was run, so it stays as it is.");
-        return;
-    }
+    // The destination is emptied before wrjpgcom reads its source (by the
+    // shell's redirection, or by the tool itself in the other form).
+    if (frame.wouldEmptySource(source, destination)) return frame.refuseSameFile(command, destination);
     frame.runCommand(command, false);
 }
 
@@ -128,8 +121,9 @@ void WriteCommentPage::runBatch() {
     BatchJob job;
     job.options = wrjpgcomOptions(settings());
     const bool redirect = redirectForm();
-    job.command = [redirect](const ShellText &options, const std::string &path) {
-        return wrjpgcomCommand(options, path, path + "_wrjpgcom.JPEG", redirect);
+    job.output = [](const std::string &path) { return path + "_wrjpgcom.JPEG"; };
+    job.command = [redirect](const ShellText &options, const std::string &path, const std::string &output) {
+        return wrjpgcomCommand(options, path, output, redirect);
     };
     kestrix::runBatch(frame, con_Async, frame.status, job);
 }

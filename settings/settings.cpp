@@ -22,9 +22,8 @@ ToolPages *settingsPages = nullptr;
 mui::Gauge *settingsGauge = nullptr;
 
 constexpr uint32_t kGroup = PREFS_ID('J', 'P', 'E', 'G');
-// Every text passes through a buffer of a field's capacity, so whatever a
-// field can hold survives a save and a load.
-constexpr size_t kTempSize = 512;
+// A number's text is far shorter; blanks before it are read up to this.
+constexpr size_t kNumberTextSize = 512;
 
 // The library for one load or save, closed on every way out.
 class OpenPrefs {
@@ -66,11 +65,32 @@ void setDisabled(const std::vector<mui::Object *> &objects, bool disabled) {
         if (o) o->set(mui::Attr::Disabled, disabled);
 }
 
+// The text field of a record that holds one.
+const mui::String *textField(const SettingRecord &record, const SettingGadgets &g) {
+    return record.kind == SettingKind::Number ? nullptr : dynamic_cast<const mui::String *>(g.gadget);
+}
+
+// Every text passes through a buffer of its field's capacity, so whatever a
+// field can hold survives a save and a load.
+size_t bufferSize(const SettingRecord &record, const SettingGadgets &g) {
+    const mui::String *field = textField(record, g);
+    return field ? field->capacity() : kNumberTextSize;
+}
+
+// The stored text, through the record's buffer: one that does not fit comes
+// out longer than its field holds, so a path field refuses it whole.
+std::string storedText(const OpenPrefs &prefs, const SettingRecord &record, const SettingGadgets &g) {
+    std::string temp(bufferSize(record, g), '\0');
+    const uint32_t copied = CopyPrefsItem(prefs.base(), prefs.handle(), kGroup, record.tag, temp.data(), temp.size());
+    temp.resize(strnlen(temp.data(), copied));
+    return temp;
+}
+
 // Setting a gadget here is a change as the user's: the page's notifications
-// and enable hooks run at once, so the table's order decides.
-void applySetting(const SettingRecord &record, const std::string &text) {
-    const SettingGadgets g = record.locate(*settingsPages);
-    if (!g.gadget) return;
+// and enable hooks run at once, so the table's order decides. A text its
+// field refuses changes nothing, as a missing record.
+void applySetting(const SettingRecord &record, const SettingGadgets &g, const std::string &text) {
+    if (const mui::String *field = textField(record, g); field && field->refuses(text)) return;
     switch (record.kind) {
     case SettingKind::Number:
         g.gadget->set(g.attr, settingsNumber(text.c_str()));
@@ -130,11 +150,9 @@ int p_LoadPrefs(const std::string &preffile) {
     for (const SettingRecord &record : settingsTable) {
         ++load_Count;
         gau(settingsGauge, load_Count * 100 / load_Total);
-        if (LocatePrefsItem(prefs.base(), prefs.handle(), kGroup, record.tag)) {
-            char temp[kTempSize] = {};
-            const uint32_t copied = CopyPrefsItem(prefs.base(), prefs.handle(), kGroup, record.tag, temp, sizeof temp);
-            applySetting(record, std::string(temp, strnlen(temp, copied)));
-        }
+        const SettingGadgets g = record.locate(*settingsPages);
+        if (g.gadget && LocatePrefsItem(prefs.base(), prefs.handle(), kGroup, record.tag))
+            applySetting(record, g, storedText(prefs, record, g));
         // The Write-comment button follows the comment source that is on, as
         // it does while the user edits.
         if (record.tag == kLastWriteCommentTag) settingsPages->writeComment().followCommentSource();
@@ -152,7 +170,7 @@ int p_SavePrefs(const std::string &preffile) {
         const std::string temp = record.kind == SettingKind::Number ? std::to_string(g.gadget->getNumber(g.attr))
                                                                     : g.gadget->getText(mui::Attr::Contents);
         PutPrefsItem(prefs.base(), prefs.handle(), kGroup, record.tag, temp.c_str(),
-                     static_cast<uint16_t>(std::min(temp.size() + 1, kTempSize)));
+                     std::min(temp.size() + 1, bufferSize(record, g)));
     }
     WritePrefsFile(prefs.base(), prefs.handle(), preffile.c_str());
     return 0;

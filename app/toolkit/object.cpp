@@ -30,7 +30,12 @@ void Object::userChanged(Attr attr, const Value &value) { store(attr, value, Sou
 void Object::store(Attr attr, const Value &value, Source source, bool notify) {
     attr = storedAs(attr);
     std::optional<Value> accepted = accept(attr, value);
-    if (!accepted) return;
+    if (!accepted) {
+        // A widget that took a refused value shows again the one kept.
+        if (source == Source::Widget)
+            if (auto kept = values_.find(attr); kept != values_.end()) apply(attr, kept->second);
+        return;
+    }
     auto it = values_.find(attr);
     const bool changed = it == values_.end() || !(it->second == *accepted);
     if (!changed && !firesEveryTime(attr)) return;

@@ -1,24 +1,39 @@
 #include "toolkit/string_field.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 #include "bounded_text.h"
 
 namespace mui {
+
+namespace {
+
+// What typing, pasting and dropping may leave in the field; the line edit
+// takes back an edit that would leave anything else.
+class FieldValidator : public QValidator {
+public:
+    FieldValidator(const String &field, QObject *parent) : QValidator(parent), field_(field) {}
+    State validate(QString &input, int &) const override {
+        return field_.refuses(input.toStdString()) ? Invalid : Acceptable;
+    }
+
+private:
+    const String &field_;
+};
+
+}  // namespace
 
 String::String(const Description &desc) : String(desc, new QLineEdit, nullptr) {}
 
 String::String(const Description &desc, QWidget *container, QLineEdit *edit)
     : Gadget(container), desc_(desc), edit_(edit ? edit : static_cast<QLineEdit *>(container)) {
     if (desc_.capacity < 1) desc_.capacity = 1;
-    edit_->setMaxLength(static_cast<int>(desc_.capacity - 1));
+    // A field that refuses a longer text must see it whole, not cut by the
+    // line edit first.
+    if (!desc_.refuseLonger) edit_->setMaxLength(static_cast<int>(desc_.capacity - 1));
     if (desc_.centered) edit_->setAlignment(Qt::AlignCenter);
-    if (!desc_.accept.empty()) {
-        const QString set = QRegularExpression::escape(QString::fromStdString(desc_.accept));
-        edit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[" + set + "]*"), edit_));
-    }
+    if (!desc_.accept.empty() || desc_.refuseLonger) edit_->setValidator(new FieldValidator(*this, edit_));
     setQuiet(Attr::Contents, std::string());
     connectEdit();
 }
@@ -36,6 +51,7 @@ std::optional<Value> String::accept(Attr attr, const Value &value) const {
     if (attr != Attr::Contents) return Gadget::accept(attr, value);
     std::string text = value.isText() ? value.text() : std::to_string(value.number());
     if (!desc_.accept.empty() && text.find_first_not_of(desc_.accept) != std::string::npos) return std::nullopt;
+    if (desc_.refuseLonger && text.size() >= desc_.capacity) return std::nullopt;
     return Value(std::string(kestrix::boundedText(text, desc_.capacity)));
 }
 

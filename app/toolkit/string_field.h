@@ -1,8 +1,10 @@
 // A one-line text field. Contents is its text, Integer the same read and set
 // as a number. The field keeps at most capacity - 1 bytes (the terminator
-// counts, as in a C buffer of that size), cut on a character boundary, and,
-// where accepted characters are given, refuses any other text whole.
-// Acknowledge fires every time Return is pressed in it.
+// counts, as in a C buffer of that size), cut on a character boundary, or,
+// with refuseLonger, refuses a longer text whole; where accepted characters
+// are given, it refuses any other text whole. A refused text, set, typed,
+// pasted or dropped, leaves the field as it was. Acknowledge fires every time
+// Return is pressed in it.
 #pragma once
 
 #include <string>
@@ -19,9 +21,14 @@ public:
         size_t capacity = 512;  // bytes, terminator included
         std::string accept;     // the characters it takes; empty for any
         bool centered = false;
+        // For a path: a cut one would name another file.
+        bool refuseLonger = false;
     };
     explicit String(const Description &desc);
     QLineEdit *lineEdit() const { return edit_; }
+    size_t capacity() const { return desc_.capacity; }
+    // Whether setting the text would leave the field as it is.
+    bool refuses(const std::string &text) const { return !accept(Attr::Contents, text); }
     QWidget *focusWidget() const override;
 
 protected:

@@ -150,7 +150,7 @@ TEST_F(Compress, ADestinationThatIsTheSourceLeavesTheSourceAsItIs) {
         ASSERT_EQ(consoles.size(), 1u) << dest;
         const test_support::ShownConsole &shown = consoles[0];
         EXPECT_FALSE(shown.commandAttached);
-        EXPECT_NE(shown.text.find("is the source file itself; nothing was run"), std::string::npos) << shown.text;
+        EXPECT_NE(shown.text.find("is the source file itself"), std::string::npos) << shown.text;
         EXPECT_NE(shown.state, con::State::Closed);
     }
 }

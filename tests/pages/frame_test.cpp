@@ -1,14 +1,18 @@
 // The frame every page shares, driven as a user drives it: the enable hooks
 // while typing, the multi-file switch, the list's buttons, the view and help
-// buttons through the real shell.
+// buttons through the real shell, what the path fields hold.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <climits>
 #include <filesystem>
 
 #include "filelist/list_entry.h"
 #include "kestrix_window.h"
+#include "pages/write_comment_page.h"
 #include "page_driving.h"
 #include "program_flags.h"
 #include "toolkit/gadgets.h"
@@ -81,6 +85,39 @@ TEST_F(Frame, TypingEnablesTheButtonsThatNeedTheFields) {
         erase(f.destination);
         EXPECT_FALSE(enabled(f.viewDest));
         EXPECT_EQ(enabled(f.action), !c.actionFollowsPaths);
+    }
+}
+
+// Every path field holds any path the system can open, whole, and takes no
+// longer one; the comment is text and keeps what fits.
+TEST_F(Frame, PathFieldsHoldWholePathsAndTakeNoLongerOne) {
+    auto paste = [](mui::String *field, const std::string &text) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        field->lineEdit()->selectAll();
+        QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    };
+    kestrix::WriteCommentPage &w = gui->pages->writeComment();
+    frame(kestrix::WrjpgcomPage);
+    paste(w.str_Wrjpgcom, std::string(600, 'c'));
+    EXPECT_EQ(w.str_Wrjpgcom->getText(Attr::Contents), std::string(511, 'c'));
+    QTest::mouseClick(w.check_FileWrjpgcom->checkBox(), Qt::LeftButton);  // the comment-file field on
+
+    const std::string whole = "/" + std::string(PATH_MAX - 2, 'p');  // PATH_MAX bytes with its terminator
+    std::vector<std::pair<kestrix::PageIndex, mui::String *>> paths = {{kestrix::WrjpgcomPage, w.filecom_Wrjpgcom},
+                                                                       {kestrix::CjpegPage, gui->pages->view_Jpeg}};
+    for (int i = 0; i < kestrix::PageCount; ++i) {
+        const auto index = static_cast<kestrix::PageIndex>(i);
+        for (mui::String *field : {page(index).frame.source, page(index).frame.destination})
+            if (field) paths.emplace_back(index, field);
+    }
+    for (const auto &[index, field] : paths) {
+        frame(index);
+        type(field, "old.jpg");
+        paste(field, whole + "x");
+        EXPECT_EQ(field->getText(Attr::Contents), "old.jpg");
+        EXPECT_EQ(field->lineEdit()->text().toStdString(), "old.jpg");
+        paste(field, whole);
+        EXPECT_EQ(field->getText(Attr::Contents), whole);
     }
 }
 

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,6 +23,8 @@
 #include "pages/transform_page.h"
 #include "pages/write_comment_page.h"
 #include "platform/testing.h"
+#include "preferences/preferences.h"
+#include "program_flags.h"
 #include "settings/settings.h"
 #include "settings/settings_table.h"
 #include "shell/startup.h"
@@ -120,6 +125,46 @@ protected:
     std::string envFile;
 };
 
+// A settings file as preferences.library itself writes it.
+void writeThroughLibrary(const std::string &file, const std::map<uint32_t, std::string> &values) {
+    Library *prefs = OpenLibrary(PREFERENCES_NAME, 39);
+    ASSERT_TRUE(prefs);
+    PrefsHandle *h = ObtainPrefs(prefs, nullptr);
+    for (const auto &[tag, text] : values)
+        PutPrefsItem(prefs, h, PREFS_ID('J', 'P', 'E', 'G'), tag, text.c_str(), text.size() + 1);
+    WritePrefsFile(prefs, h, file.c_str());
+    ReleasePrefs(prefs, h);
+    CloseLibrary(prefs);
+}
+
+// A path of length characters in folder, in parts of 200 characters (a name
+// may have 255), ending with a file name; every folder of it whose path the
+// system can open is made, so a tool could write at any cut of it.
+std::string deepPath(const std::string &folder, size_t length) {
+    std::string path = folder;
+    for (char part = 'a'; length - path.size() > 210; ++part) {
+        path += "/" + std::string(200, part);
+        if (path.size() < PATH_MAX) fs::create_directories(path);
+    }
+    return path + "/" + std::string(length - path.size() - 5, 'z') + ".jpg";
+}
+
+std::vector<std::string> filesBelow(const std::string &folder) {
+    std::vector<std::string> files;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files.push_back(e.path());
+    return files;
+}
+
+// A picture cjpeg reads.
+std::string compressSource(const test_support::TempDir &dir) {
+    const std::string source = dir / "in.ppm";
+    writeFile(source, "P6\n2 2\n255\n" + std::string(12, '\x80'));
+    return source;
+}
+
+bool isJpeg(const std::string &path) { return readFile(path).rfind("\xFF\xD8\xFF", 0) == 0; }
+
 TEST_F(Settings, TheFirstQuitWritesEveryValueAsTextInTableOrder) {
     ASSERT_FALSE(fs::exists(envFile));
     quit();
@@ -143,7 +188,7 @@ TEST_F(Settings, TheFirstQuitWritesEveryValueAsTextInTableOrder) {
 }
 
 TEST_F(Settings, EveryValueComesBackAfterQuitAndRestart) {
-    const std::string longPath = "/" + std::string(498, 'd') + ".j";  // 500 characters
+    const std::string longPath = "/" + std::string(PATH_MAX - 4, 'd') + ".j";  // the longest a path field holds
     const std::map<uint32_t, std::string> chosen = {
         {1, "/pics/a \"quoted\" $HOME `x` \\.ppm"}, {2, longPath}, {3, "42"}, {4, "16"}, {5, "7"}, {6, "2"},
         {7, "1"}, {8, "1"}, {9, "1"}, {10, "1"}, {11, "\xC3\xA9t\xC3\xA9.jpg"}, {12, "out\tput.pnm"}, {13, "3"},
@@ -291,6 +336,40 @@ TEST_F(Settings, TheExtensionSwitchIsSavedOff) {
     quit();
     const std::vector<std::string> lines = dump(envFile);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "P 16 " + hex(std::string("0") + '\0')), lines.end());
+}
+
+TEST_F(Settings, ADestinationLongerThanTheOldFieldsLoadsWholeAndTheRunWritesThere) {
+    kestrix::con_Async = kestrix::FALSE;
+    const std::string source = compressSource(dir), destination = deepPath(dir / "deep", 600);
+    writeThroughLibrary(kestrix::my_prefs, {{1, source}, {2, destination}});
+    kestrix::loadBehindSplash(kestrix::my_prefs);
+    kestrix::PageFrame &f = pages().compress().frame;
+    EXPECT_EQ(f.destText(), destination);
+    QTest::mouseClick(f.action->pushButton(), Qt::LeftButton);
+    runLoop();
+    EXPECT_TRUE(isJpeg(destination));
+    EXPECT_EQ(filesBelow(dir / "deep"), std::vector<std::string>{destination});
+}
+
+// No field holds more than a path the system can open: such a value leaves
+// the field as it was, and no run writes at a cut of it.
+TEST_F(Settings, ADestinationLongerThanAPathLeavesTheFieldAndNothingIsWrittenAtACutOne) {
+    kestrix::con_Async = kestrix::FALSE;
+    kestrix::PageFrame &f = pages().compress().frame;
+    const std::string before = dir / "before.jpg";
+    f.source->set(Attr::Contents, compressSource(dir));
+    f.destination->set(Attr::Contents, before);
+    const std::string comment(600, 'c');
+    writeThroughLibrary(kestrix::my_prefs, {{2, deepPath(dir / "deep", 5000)}, {3, "40"}, {49, comment}});
+    kestrix::loadBehindSplash(kestrix::my_prefs);
+    EXPECT_EQ(f.destText(), before);
+    EXPECT_EQ(f.viewDest->getNumber(Attr::Disabled), 0);
+    EXPECT_EQ(valueOf(3), "40");
+    EXPECT_EQ(valueOf(49), comment.substr(0, 511));  // a text, not a path: it keeps what fits
+    QTest::mouseClick(f.action->pushButton(), Qt::LeftButton);
+    runLoop();
+    EXPECT_TRUE(filesBelow(dir / "deep").empty());
+    EXPECT_TRUE(isJpeg(before));
 }
 
 // A save that cannot be written leaves the old file whole, and the program

@@ -9,6 +9,11 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QCheckBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +58,13 @@ std::unique_ptr<mui::Object> field(size_t capacity, const char *accept = "") {
     return std::make_unique<mui::String>(d);
 }
 
+std::unique_ptr<mui::String> pathField(size_t capacity) {
+    mui::String::Description d;
+    d.capacity = capacity;
+    d.refuseLonger = true;
+    return std::make_unique<mui::String>(d);
+}
+
 TEST(Accept, EveryClassKeepsNotifiesAndShowsOneValue) {
     const std::vector<Case> cases = {
         {"tab group above its last page", twoTabs, Attr::Active, 7L, 1L, tabShown},
@@ -74,6 +86,8 @@ TEST(Accept, EveryClassKeepsNotifiesAndShowsOneValue) {
         {"text beyond its capacity", [] { return field(8); }, Attr::Contents, "123456789", "1234567", textShown},
         {"text cut on a character boundary", [] { return field(4); }, Attr::Contents, "a\xC3\xA9\xC3\xA9", "a\xC3\xA9",
          textShown},
+        {"path beyond its capacity", [] { return pathField(8); }, Attr::Contents, "/a/b/c/d", "", textShown, false},
+        {"path that fits its capacity", [] { return pathField(8); }, Attr::Contents, "/a/b/c/", "/a/b/c/", textShown},
         {"number into a text", [] { return field(8, "0123456789"); }, Attr::Integer, 768L, "768", textShown},
         {"characters a field refuses", [] { return field(8, "0123456789"); }, Attr::Contents, "12a4", "", textShown,
          false},
@@ -113,6 +127,61 @@ TEST(Accept, TypingBeyondAFieldsCapacityKeepsWhatFits) {
     EXPECT_EQ(string.getText(Attr::Contents), "\xC3\xA9");
     EXPECT_EQ(string.lineEdit()->text().toStdString(), "\xC3\xA9");
     EXPECT_EQ(seen, (std::vector<std::string>{"\xC3\xA9"}));
+}
+
+// However a text comes into a field, a path field takes it whole or not at
+// all; any other field keeps what fits.
+TEST(Accept, APathFieldRefusesALongerTextHoweverItComes) {
+    struct Way {
+        const char *name;
+        std::function<void(mui::String &, const QString &)> put;
+    } ways[] = {
+        {"set by the program", [](mui::String &f, const QString &t) { f.set(Attr::Contents, t.toStdString()); }},
+        {"set in the line edit", [](mui::String &f, const QString &t) { f.lineEdit()->setText(t); }},
+        {"pasted at the end",
+         [](mui::String &f, const QString &t) {
+             QGuiApplication::clipboard()->setText(t.mid(f.lineEdit()->text().size()));
+             f.lineEdit()->end(false);
+             QTest::keyClick(f.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"dropped at the end",
+         [](mui::String &f, const QString &t) {
+             QMimeData text;
+             text.setText(t.mid(f.lineEdit()->text().size()));
+             const QPoint end(f.lineEdit()->width() - 1, 1);
+             QDragEnterEvent enter(end, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(f.lineEdit(), &enter);
+             QDropEvent drop(end, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(f.lineEdit(), &drop);
+         }},
+    };
+    const std::string old = "/old/", longer = "/old/pictures", fits = "/old/pic";  // capacity 9
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        for (bool refuse : {true, false}) {
+            mui::String::Description d;
+            d.capacity = 9;
+            d.refuseLonger = refuse;
+            mui::String f(d);
+            f.set(Attr::Contents, old);
+            std::vector<std::string> seen;
+            f.notify(Attr::Contents, [&](const Value &v) { seen.push_back(v.text()); });
+            way.put(f, QString::fromStdString(longer));
+            const std::string kept = refuse ? old : fits;
+            EXPECT_EQ(f.getText(Attr::Contents), kept) << refuse;
+            EXPECT_EQ(f.lineEdit()->text().toStdString(), kept) << refuse;
+            if (refuse) {
+                EXPECT_TRUE(seen.empty());
+                // What fits is taken whole.
+                way.put(f, QString::fromStdString(fits));
+                EXPECT_EQ(f.getText(Attr::Contents), fits);
+                EXPECT_EQ(f.lineEdit()->text().toStdString(), fits);
+            } else {
+                ASSERT_FALSE(seen.empty());
+                EXPECT_EQ(seen.back(), fits);
+            }
+        }
+    }
 }
 
 TEST(Accept, AStringReadsItsTextAsANumber) {
