@@ -109,7 +109,7 @@ struct NetpbmHeader {
 // header is no picture.
 std::optional<NetpbmHeader> readNetpbmHeader(Bytes head, std::uint64_t size, int numbers) {
     NetpbmHeader header;
-    header.pixelsFrom = head.size();  // at the earliest, while the header goes on past them
+    header.pixelsFrom = head.size();  // a header that goes on past the bytes read ends later still
     auto ranOut = [&]() -> std::optional<NetpbmHeader> {
         if (head.size() >= size) return std::nullopt;
         return header;
