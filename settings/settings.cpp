@@ -60,6 +60,17 @@ private:
     BPTR lock_;
 };
 
+// A settings file that is there but cannot be read (no permission) holds
+// values that never reached the gadgets: a save over it would lose them.
+bool presentButUnreadable(const std::string &name) {
+    if (BPTR file = Open(name.c_str(), MODE_OLDFILE)) {
+        Close(file);
+        return false;
+    }
+    const int32_t why = IoErr();
+    return why != ERROR_OBJECT_NOT_FOUND && why != ERROR_DIR_NOT_FOUND;
+}
+
 void setDisabled(const std::vector<mui::Object *> &objects, bool disabled) {
     for (mui::Object *o : objects)
         if (o) o->set(mui::Attr::Disabled, disabled);
@@ -161,7 +172,7 @@ int p_LoadPrefs(const std::string &preffile) {
 }
 
 int p_SavePrefs(const std::string &preffile) {
-    if (!settingsPages || preffile.empty()) return 0;
+    if (!settingsPages || preffile.empty() || presentButUnreadable(preffile)) return 0;
     OpenPrefs prefs;
     if (!prefs) return 0;
     for (const SettingRecord &record : settingsTable) {

@@ -19,7 +19,8 @@ void setSettingsGadgets(ToolPages *pages, mui::Gauge *gauge);
 
 // Each takes the file name and returns 0; neither reports a failure. A file
 // that is missing or cannot be read changes nothing; what a damaged file
-// still holds is applied.
+// still holds is applied. A save creates a missing file and replaces one it
+// can read; one that is there but cannot be read it leaves alone.
 int p_LoadPrefs(const std::string &preffile);
 int p_SavePrefs(const std::string &preffile);
 

@@ -34,7 +34,7 @@ int32_t proc_Execute(const char *commandstr, int32_t async, int32_t pile) {
         {TAG_DONE, 0},
     };
     // A started command owns the console (and the path); after a failed start
-    // they are still ours.
+    // they are still ours. The console then says why and stays once closed.
     if (SystemTagList(command.c_str(), tags) == -1 && console) Close(console);
     pourcentage = FALSE;
     refresh();

@@ -7,13 +7,11 @@
 
 namespace kestrix {
 
+// Paths here are POSIX: a colon is part of a name ("kestrix:2" is a program
+// file like any other), so only "/" parts a directory from its file.
 std::string &getpath(std::string &path) {
-    if (path.empty() || path.back() == ':') {
-        path.clear();
-        return path;
-    }
-    if (path.back() == '/') path.pop_back();
-    while (!path.empty() && path.back() != '/' && path.back() != ':') path.pop_back();
+    if (!path.empty() && path.back() == '/') path.pop_back();
+    while (!path.empty() && path.back() != '/') path.pop_back();
     return path;
 }
 

@@ -5,8 +5,8 @@
 
 namespace kestrix {
 
-// Cuts path down to its directory part, keeping the last "/" or ":"; a path
-// ending in ":" and a path with neither give the empty text.
+// Cuts path down to its directory part, keeping the last "/"; a path without
+// one gives the empty text. A colon is an ordinary character.
 std::string &getpath(std::string &path);
 
 // The full name of the program file (program directory joined with the name

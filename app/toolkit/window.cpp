@@ -214,10 +214,12 @@ void writePlaces(const std::map<uint32_t, QRect> &places) {
         std::snprintf(line, sizeof line, "%08x %d %d %d %d\n", id, r.x(), r.y(), r.width(), r.height());
         text += line;
     }
-    BPTR file = Open(placesFile().c_str(), MODE_NEWFILE);
+    // Replaced whole or not at all: a write cut short (a full disk, the
+    // program killed) leaves the places of the last run.
+    BPTR file = OpenReplacement(placesFile().c_str());
     if (!file) return;
-    Write(file, text.data(), static_cast<int32_t>(text.size()));
-    Close(file);
+    const bool whole = Write(file, text.data(), static_cast<int32_t>(text.size())) == static_cast<int32_t>(text.size());
+    CloseReplacement(file, whole ? DOSTRUE : DOSFALSE);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The formats the datatypes service knows, each by the bytes that mark it.
 //
 // Most formats open with a signature. Netpbm's "P1" to "P7" and BMP's "BM" are
-// also how a text may begin, so their headers are read on a little; Targa has
-// no signature at all, so its header has to describe an image that fits in
-// the file, unless the file ends with the Targa footer.
+// also how a text may begin, so their headers are read on a little, and a
+// netpbm header must announce no more pixels than the file can hold; Targa
+// has no signature at all, so its header has to describe an image that fits
+// in the file, unless the file ends with the Targa footer.
 #include "datatypes_content.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace platform::detail {
@@ -90,44 +92,94 @@ bool skipToToken(Bytes head, std::size_t &at) {
     return false;
 }
 
+// What a netpbm header shows of its picture: the numbers read whole (width,
+// height and, but for bitmaps, the largest sample value), and the earliest
+// place its pixels can start.
+struct NetpbmHeader {
+    std::uint64_t numbers[3] = {};
+    int known = 0;
+    std::size_t pixelsFrom = 0;
+};
+
 // After the magic and a blank, netpbm reads the width, the height and (but for
 // bitmaps) the largest sample value: decimal numbers between blanks and
-// comments, none of them 0. A PAM header goes on with a keyword line instead.
-// What lies beyond the bytes read is taken on trust; a file that ends inside
-// its header is no picture.
-bool netpbmHeaderReads(Bytes head, std::uint64_t size, int numbers) {
-    const bool wholeFile = head.size() >= size;
+// comments, none of them 0; the pixels begin after the one byte that ends
+// the last. A PAM header goes on with a keyword line instead. What lies
+// beyond the bytes read is taken on trust; a file that ends inside its
+// header is no picture.
+std::optional<NetpbmHeader> readNetpbmHeader(Bytes head, std::uint64_t size, int numbers) {
+    NetpbmHeader header;
+    header.pixelsFrom = head.size();  // a header that goes on past the bytes read ends later still
+    auto ranOut = [&]() -> std::optional<NetpbmHeader> {
+        if (head.size() >= size) return std::nullopt;
+        return header;
+    };
     std::size_t at = 3;
-    if (numbers == 0) return skipToToken(head, at) ? head[at] >= 'A' && head[at] <= 'Z' : !wholeFile;
+    if (numbers == 0) {
+        if (!skipToToken(head, at)) return ranOut();
+        if (head[at] < 'A' || head[at] > 'Z') return std::nullopt;
+        return header;
+    }
     for (int n = 0; n < numbers; ++n) {
-        if (!skipToToken(head, at)) return !wholeFile;
+        if (!skipToToken(head, at)) return ranOut();
         std::uint64_t value = 0;
         const std::size_t start = at;
         for (; at < head.size() && head[at] >= '0' && head[at] <= '9'; ++at)
             value = std::min<std::uint64_t>(value * 10 + (head[at] - '0'), UINT32_MAX);
-        if (at == start) return false;
-        if (at == head.size()) return !wholeFile;  // the number may go on past what was read
-        if (!isNetpbmSpace(head[at]) && head[at] != '#') return false;
-        if (value == 0 || (n == 2 && value > 65535)) return false;
+        if (at == start) return std::nullopt;
+        if (at == head.size()) return ranOut();  // the number may go on past what was read
+        if (!isNetpbmSpace(head[at]) && head[at] != '#') return std::nullopt;
+        if (value == 0 || (n == 2 && value > 65535)) return std::nullopt;
+        header.numbers[n] = value;
+        header.known = n + 1;
     }
-    return true;
+    header.pixelsFrom = at + 1;
+    return header;
+}
+
+// How a netpbm form keeps its samples: as decimal text, as raw bits packed
+// eight to a byte, or as raw bytes.
+enum class Raster { Plain, Bits, Bytes };
+
+struct NetpbmForm {
+    const DataTypeHeader *type;
+    int numbers;  // in the header
+    unsigned samplesPerPixel;
+    Raster raster;
+};
+
+// Whether the pixels a header announces can fit in the bytes after it, each
+// counted at its smallest: a plain sample is a character at least, a raw one
+// a byte (two when the largest value is above 255), and a raw bitmap row is
+// whole bytes. Until both the width and the height are known, anything may
+// follow.
+bool netpbmPixelsFit(const NetpbmHeader &header, const NetpbmForm &form, std::uint64_t size) {
+    if (header.known < 2) return true;
+    const std::uint64_t width = header.numbers[0], height = header.numbers[1];
+    // Each number is at most 2^32 - 1, so no row can overflow.
+    std::uint64_t rowBytes = width * form.samplesPerPixel;
+    if (form.raster == Raster::Bits) rowBytes = (width + 7) / 8;
+    if (form.raster == Raster::Bytes && header.known == 3 && header.numbers[2] > 255) rowBytes *= 2;
+    const std::uint64_t left = size > header.pixelsFrom ? size - header.pixelsFrom : 0;
+    // The rows against what is left: no product of the height that could overflow.
+    return height <= left / rowBytes;
 }
 
 const DataTypeHeader *netpbmType(Bytes head, std::uint64_t size) {
     if (head.size() < 3 || head[0] != 'P' || !isNetpbmSpace(head[2])) return nullptr;
-    struct Kind {
-        const DataTypeHeader *type;
-        int numbers;
-    };
-    Kind kind;
+    NetpbmForm form;
     switch (head[1]) {
-        case '1': case '4': kind = {&kPbm, 2}; break;
-        case '2': case '5': kind = {&kPgm, 3}; break;
-        case '3': case '6': kind = {&kPpm, 3}; break;
-        case '7': kind = {&kPam, 0}; break;
+        case '1': form = {&kPbm, 2, 1, Raster::Plain}; break;
+        case '4': form = {&kPbm, 2, 1, Raster::Bits}; break;
+        case '2': form = {&kPgm, 3, 1, Raster::Plain}; break;
+        case '5': form = {&kPgm, 3, 1, Raster::Bytes}; break;
+        case '3': form = {&kPpm, 3, 3, Raster::Plain}; break;
+        case '6': form = {&kPpm, 3, 3, Raster::Bytes}; break;
+        case '7': form = {&kPam, 0, 0, Raster::Bytes}; break;  // its keyword header is not read
         default: return nullptr;
     }
-    return netpbmHeaderReads(head, size, kind.numbers) ? kind.type : nullptr;
+    const std::optional<NetpbmHeader> header = readNetpbmHeader(head, size, form.numbers);
+    return header && netpbmPixelsFit(*header, form, size) ? form.type : nullptr;
 }
 
 // The Targa 2.0 footer: two offsets, then this signature with its zero byte.

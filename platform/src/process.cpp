@@ -96,7 +96,8 @@ struct Command final : CommandLink {
     bool cancelled = false;  // hung up before it started
     bool holdsSlot = false;  // counted against the asynchronous slots
     bool reaped = false;
-    bool finished = false;  // ended and its handles closed
+    bool startFailed = false;  // its consoles have been told why
+    bool finished = false;     // ended and its handles closed
     int waitStatus = 0;
 
     void input(std::string bytes) override;
@@ -277,10 +278,16 @@ void Manager::waitForNone() {
 }
 
 // Starts the process with pipes to its consoles. 0 or an errno value.
+// Every way a start can fail ends here: its consoles say why and stay, so
+// no command vanishes unseen, however it was started.
 int Manager::spawn(Command &cmd) {
     int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1};
     auto fail = [&](int error) {
         closeFd(inPipe[0]), closeFd(inPipe[1]), closeFd(outPipe[0]), closeFd(outPipe[1]);
+        const std::string why = std::string("The command could not start: ") + std::strerror(error);
+        if (cmd.outConsole) consoleCommandNotStarted(cmd.outConsole, why);
+        if (cmd.inConsole && cmd.inConsole != cmd.outConsole) consoleCommandNotStarted(cmd.inConsole, why);
+        cmd.startFailed = true;
         return error;
     };
     SpawnRequest request;
@@ -404,11 +411,7 @@ void Manager::startQueued() {
             // Still counted as active while it starts or is cleared away.
             running_.push_back(cmd);
         }
-        int error = cancelled ? 0 : spawn(*cmd);
-        if (cancelled || error) {
-            if (error && cmd->outConsole)
-                consoleCommandNotStarted(cmd->outConsole,
-                                         std::string("The command could not start: ") + std::strerror(error));
+        if (cancelled || spawn(*cmd) != 0) {
             {
                 std::lock_guard lock(mutex_);
                 cmd->reaped = true;
@@ -465,9 +468,11 @@ void Manager::finish(const std::shared_ptr<Command> &cmd) {
         std::lock_guard lock(mutex_);
         hungUp = cmd->hungUp || cmd->cancelled;
     }
-    if (cmd->outConsole) consoleCommandEnded(cmd->outConsole, cmd->waitStatus, true, hungUp);
-    if (cmd->inConsole && cmd->inConsole != cmd->outConsole)
-        consoleCommandEnded(cmd->inConsole, cmd->waitStatus, false, hungUp);
+    if (!cmd->startFailed) {
+        if (cmd->outConsole) consoleCommandEnded(cmd->outConsole, cmd->waitStatus, true, hungUp);
+        if (cmd->inConsole && cmd->inConsole != cmd->outConsole)
+            consoleCommandEnded(cmd->inConsole, cmd->waitStatus, false, hungUp);
+    }
     if (cmd->inputHandle) Close(cmd->inputHandle);
     if (cmd->outputHandle && cmd->outputHandle != cmd->inputHandle) Close(cmd->outputHandle);
     freePathList(cmd->pathList);

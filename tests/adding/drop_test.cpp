@@ -102,6 +102,17 @@ TEST_F(Adding, TheContentDecidesAndFilesThatAreNoPictureAreLeftOutSilently) {
     EXPECT_TRUE(modals.shown.empty()) << modals.shown.front().text;
 }
 
+// A PNM whose header announces more pixels than its file holds (cjpeg
+// stops at its end) is no picture: it stays out, and a whole one enters.
+TEST_F(Adding, APnmThatCannotHoldItsPixelsStaysOutOfTheCompressList) {
+    test_support::writeFile(dir / "huge.ppm", "P6 99999999 99999999 255\n");
+    test_support::writeFile(dir / "cut.ppm", ppmPicture().substr(0, 1000));
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    drop({dir / "huge.ppm", dir / "cut.ppm", ppm});
+    EXPECT_EQ(entries(f), (std::vector<std::string>{ppm + "|PPM"}));
+    EXPECT_EQ(f.status->getText(Attr::Contents), "Finished. 1 file(s) to process.");
+}
+
 // The count display moves while the files are looked at; the list shows
 // the new entries once, at the end.
 TEST_F(Adding, TheCountMovesWhileTheListStaysQuietAndTheButtonsFollowTheList) {

@@ -44,11 +44,13 @@ TEST(Getpath, CutsAPathToItsDirectory) {
         const char *path, *dir;
     };
     const Case cases[] = {
-        {"Work:Tools/Kestrix/Kestrix", "Work:Tools/Kestrix/"},
-        {"Work:Kestrix", "Work:"},
-        {"Work:", ""},
-        {"Work:Tools/", "Work:"},
         {"/usr/lib/kestrix/kestrix", "/usr/lib/kestrix/"},
+        // A colon is part of a name.
+        {"/opt/kx/kestrix:2", "/opt/kx/"},
+        {"/opt/kx/kestrix:", "/opt/kx/"},
+        {"/opt/k:x/kestrix", "/opt/k:x/"},
+        {"Work:Tools/Kestrix/Kestrix", "Work:Tools/Kestrix/"},
+        {"Work:Kestrix", ""},
         {"/usr/lib/kestrix/", "/usr/lib/"},
         {"/kestrix", "/"},
         {"kestrix", ""},
@@ -138,6 +140,8 @@ TEST(ProgramDirectory, LongNamesAndDeepPlacesGiveTheRightDirectoryOrNoName) {
         {deep, std::string(60, 'p'), true, false},  // directory and name over 500
         {deeper, "kestrix", false, false},           // the directory alone over 512
         {top / "kx:weird", "kestrix", true, true},
+        {top / "colon-name", "kestrix:2", true, true},
+        {top / "colon-end", "kestrix:", true, true},
     };
     for (const Case &c : cases) {
         PlacedProgram program(c.dir, c.name);

@@ -134,6 +134,33 @@ TEST(DatatypesContent, NetpbmNeedsABlankAfterItsMagicAndAHeaderOfNumbers) {
     });
 }
 
+// The pixels a header announces must fit in the bytes after it, each at its
+// smallest: a raw sample a byte (two above 255), a raw bitmap row whole
+// bytes, a plain sample a character. The numbers may be any size.
+TEST(DatatypesContent, NetpbmPixelsMustFitTheFile) {
+    const std::string longComment = "# " + std::string(80, 'c') + "\n";
+    expectVerdicts({
+        {"raw PPM, exactly its pixels", bytes("P6\n2 1\n255\n") + filler(6, 0), "PPM pict"},
+        {"raw PPM, one byte short", bytes("P6\n2 1\n255\n") + filler(5, 0), "none"},
+        {"raw PPM, no pixels at all", bytes("P6\n2 1\n255\n"), "ascii text"},
+        {"two bytes a sample above 255", bytes("P5 2 1 256\n") + filler(2, 0), "none"},
+        {"one byte a sample up to 255", bytes("P5 2 1 255\n") + filler(2, 0), "PGM pict"},
+        {"16-bit PPM, one byte short", bytes("P6 1 1 65535\n") + filler(5, 0), "none"},
+        {"raw PBM rows in whole bytes", bytes("P4\n9 2\n") + filler(4, 0), "PBM pict"},
+        {"raw PBM rows packed across bytes", bytes("P4\n9 2\n") + filler(3, 0), "none"},
+        {"plain PBM, a character a pixel", bytes("P1\n3 2\n010011"), "PBM pict"},
+        {"plain PBM, too few characters", bytes("P1\n3 2\n010\n"), "ascii text"},
+        {"plain PPM, too few characters", bytes("P3\n2 2\n255\n1 2 3\n"), "ascii text"},
+        {"pixels past the bytes read", bytes("P6\n300 200\n255\n") + filler(180000, 0), "PPM pict"},
+        {"a huge picture in 25 bytes", bytes("P6 99999999 99999999 255\n"), "ascii text"},
+        {"the largest numbers", bytes("P6 4294967295 4294967295 65535\n") + filler(40, 0), "none"},
+        {"a width past 32 bits", bytes("P5 99999999999999999999 1 255\n") + filler(40, 0), "none"},
+        // Where the header runs past the bytes read, its pixels start later still.
+        {"a comment past 64 bytes after the size", bytes("P6 1 1\n" + longComment + "255\n") + filler(3, 0), "PPM pict"},
+        {"a huge size before a long comment", bytes("P6 9999 9999\n" + longComment + "255\n") + filler(40, 0), "none"},
+    });
+}
+
 TEST(DatatypesContent, TargaIsAHeaderThatFitsItsFileOrTheFooter) {
     Targa truecolour;
     Targa withAlpha{.width = 2, .height = 2, .depth = 32, .descriptor = 0x28};

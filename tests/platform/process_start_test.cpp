@@ -285,17 +285,38 @@ TEST_F(ProcessStart, OutputMayGoToAPlainFile) {
     EXPECT_EQ(dos_test::readFile(dir / "out.txt"), "to file\nerr\n");
 }
 
-TEST_F(ProcessStart, MinusOneWhenItCannotStart) {
+constexpr const char *kNotStarted = "The command could not start: No such file or directory\n";
+
+// Started at once, a command that cannot start gives -1 and the caller keeps
+// (and closes) the handle; its console says why and stays, waiting or not.
+TEST_F(ProcessStart, MinusOneWhenItCannotStartAndItsConsoleSaysWhy) {
     EXPECT_EQ(SystemTagList(nullptr, nullptr), -1);
     con::testing::setShell("/nonexistent/sh");
     for (bool async : {false, true}) {
-        Started s = run("echo never", async);
-        EXPECT_EQ(s.result, -1);
-        // The caller kept the handle and closed it: no trace of a command.
-        con::Info i = infoOf(s.console);
-        EXPECT_FALSE(i.commandAttached);
-        EXPECT_EQ(i.state, State::Closed);
+        for (const char *options : {"/AUTO/CLOSE", "/AUTO/CLOSE/WAIT"}) {
+            SCOPED_TRACE(::testing::Message() << (async ? "asynchronous " : "synchronous ") << options);
+            Started s = run("echo never", async, options);
+            EXPECT_EQ(s.result, -1);
+            con::Info i = infoOf(s.console);
+            EXPECT_FALSE(i.commandAttached);
+            EXPECT_EQ(i.state, State::Shown);
+            EXPECT_EQ(con::text(s.console), kNotStarted);
+        }
     }
+}
+
+// One that waited for a slot says it just the same, in the console that
+// would have closed at its end.
+TEST_F(ProcessConcurrency, AQueuedCommandThatCannotStartSaysWhyInItsConsole) {
+    con::testing::setCommandSlots(1);
+    const con::Id blocker = run("cat", true).console;
+    Started queued = run("echo never", true);
+    EXPECT_EQ(queued.result, 0);
+    con::testing::setShell("/nonexistent/sh");
+    con::endInput(blocker);
+    ASSERT_TRUE(eventually([] { return con::activeCommands() == 0; }));
+    EXPECT_EQ(infoOf(queued.console).state, State::Shown);
+    EXPECT_EQ(con::text(queued.console), kNotStarted);
 }
 
 TEST_F(ProcessConcurrency, QueuedCommandsStartInOrderAsSlotsFree) {

@@ -90,14 +90,33 @@ TEST_F(ProcExecute, AFailureStaysWithItsStatusAndASilentSuccessNeverShows) {
     EXPECT_TRUE(talkative.everShown);
 }
 
-TEST_F(ProcExecute, AStartThatFailsClosesTheConsoleAndResetsTheFlag) {
+// However it was started, a command that cannot start says why in a console
+// that stays, also the one that closes by itself.
+TEST_F(ProcExecute, AStartThatFailsSaysWhyInAConsoleThatStaysAndResetsTheFlag) {
+    const std::string why = "The command could not start: No such file or directory\n";
+    con::testing::setShell("/nonexistent/sh");
+    for (int32_t async : {FALSE, TRUE}) {
+        for (int32_t flag : {TRUE, FALSE}) {
+            SCOPED_TRACE(::testing::Message() << "async " << async << ", auto-close " << flag);
+            pourcentage = flag;
+            con::Info i = execute("echo never", async);
+            EXPECT_EQ(pourcentage, FALSE);
+            EXPECT_EQ(i.state, State::Shown);
+            EXPECT_EQ(con::text(i.id), why);
+        }
+    }
+    // Queued behind a command that holds the only slot.
+    con::testing::setShell("");
+    con::testing::setCommandSlots(1);
+    const con::Info blocker = execute("cat", TRUE);
     con::testing::setShell("/nonexistent/sh");
     pourcentage = TRUE;
-    con::Info i = execute("echo never", FALSE);
-    EXPECT_EQ(pourcentage, FALSE);
-    EXPECT_FALSE(i.commandAttached);
-    EXPECT_EQ(i.state, State::Closed);
-    EXPECT_FALSE(i.everShown);
+    const con::Info queued = execute("echo never", TRUE);
+    con::endInput(blocker.id);
+    ASSERT_TRUE(eventually([] { return con::activeCommands() == 0; }));
+    con::testing::setCommandSlots(0);
+    EXPECT_EQ(infoOf(queued.id).state, State::Shown);
+    EXPECT_EQ(con::text(queued.id), why);
 }
 
 TEST_F(ProcExecute, NoWorkbenchPathOnThisHost) { EXPECT_EQ(kestrix::getwbpath(), 0u); }

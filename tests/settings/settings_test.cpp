@@ -29,6 +29,7 @@
 #include "settings/settings_table.h"
 #include "shell/startup.h"
 #include "toolkit/gadgets.h"
+#include "unprivileged.h"
 
 namespace gui_test {
 namespace {
@@ -370,6 +371,46 @@ TEST_F(Settings, ADestinationLongerThanAPathLeavesTheFieldAndNothingIsWrittenAtA
     runLoop();
     EXPECT_TRUE(filesBelow(dir / "deep").empty());
     EXPECT_TRUE(isJpeg(before));
+}
+
+// At the quit, a settings file the user may not read keeps the values the
+// start could not load; one that can be read is replaced and a missing one
+// made, as ever. Permissions bind root only once it has given up its rights;
+// the child saves as the quit does, without the painting a forked Qt cannot do.
+TEST_F(Settings, TheQuitLeavesAFileThatCannotBeReadAlone) {
+    struct Case {
+        const char *what;
+        bool present;
+        mode_t mode;
+        bool kept;
+    } cases[] = {
+        {"a file that cannot be read", true, 0200, true},
+        {"a file that can be read", true, 0600, false},
+        {"no file", false, 0, false},
+    };
+    writeSettings(envFile, {{3, "33"}});
+    const std::string old = readFile(envFile);
+    pages().compress().slide_CjpegQuality->set(Attr::Value, 61L);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(envFile);
+        if (c.present) {
+            writeFile(envFile, old);
+            chmod(envFile.c_str(), c.mode);
+        }
+        if (geteuid() == 0) {
+            std::vector<std::string> owned = {config.path(), config.path() + "/kestrix"};
+            if (c.present) owned.push_back(envFile);
+            for (const std::string &p : owned) ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
+        }
+        EXPECT_EQ(test_support::runUnprivileged([] { return kestrix::p_SavePrefs(kestrix::kEnvPrefs); }), 0);
+        chmod(envFile.c_str(), 0600);  // for the owner's reading below, when that is not root
+        if (c.kept) {
+            EXPECT_TRUE(readFile(envFile) == old) << "the file holds " << readFile(envFile).size() << " bytes";
+        } else {
+            EXPECT_EQ(dump(envFile).size(), 55u);
+        }
+    }
 }
 
 // A save that cannot be written leaves the old file whole, and the program

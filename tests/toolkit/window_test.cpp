@@ -1,8 +1,11 @@
 // Windows: one with an identifier keeps its place and size across runs in the
-// toolkit's own file in ENV:; one without keeps nothing. Files dropped on an
-// application window are its messages; a sleeping window paints sparingly.
+// toolkit's own file in ENV:, replaced whole or not at all; one without keeps
+// nothing. Files dropped on an application window are its messages; a
+// sleeping window paints sparingly.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -14,6 +17,8 @@
 #include <QTest>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "temp_dir.h"
 #include "toolkit/application.h"
@@ -60,6 +65,52 @@ TEST_F(WindowPlace, TheSameIdentifierFindsItsPlaceAndSizeAgain) {
 
     auto other = run(0x4F544852, w);  // another identifier starts afresh
     EXPECT_NE(w->mainWindow()->size(), QSize(610, 333));
+}
+
+// Lowers this process's file size limit while it lives; a write past it
+// fails as on a full disk, rather than ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit lower{bytes, before_.rlim_max};
+        set_ = setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool set() const { return set_; }
+
+private:
+    rlimit before_{};
+    sighandler_t oldHandler_;
+    bool set_ = false;
+};
+
+TEST_F(WindowPlace, AWriteCutShortLeavesThePlacesOfTheLastRunWhole) {
+    const std::string folder = config.path() + "/kestrix";
+    const std::string file = folder + "/PlaceTest.windows";
+    std::filesystem::create_directories(folder);
+    std::string old;
+    for (unsigned id = 1; id <= 100; ++id) old += QString::asprintf("%08x 10 20 300 200\n", id).toStdString();
+    test_support::writeFile(file, old);
+
+    mui::Window *w = nullptr;
+    auto app = run(0x4D41494E, w);
+    {
+        FileSizeLimit limit(old.size() / 2);
+        ASSERT_TRUE(limit.set());
+        w->set(Attr::Open, false);  // keeps its place
+    }
+    const std::string now = test_support::readFile(file);
+    EXPECT_TRUE(now == old) << "a file of " << now.size() << " bytes, not the " << old.size() << " of the last run";
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"PlaceTest.windows"}) << "no half-written file is left beside it";
 }
 
 }  // namespace

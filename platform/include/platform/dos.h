@@ -172,7 +172,8 @@ void Delay(int32_t ticks);
 /* Runs command as /bin/sh -c command with the options of tags. Synchronous:
  * returns the command's exit code; asynchronous: returns 0 once the start is
  * queued. Returns -1 when it cannot start. The started command owns the
- * handles it was given. */
+ * handles it was given. A command that cannot start, at once or later from
+ * the queue, writes why into its consoles, which then stay until closed. */
 int32_t SystemTagList(const char *command, const struct TagItem *tags);
 
 #ifdef __cplusplus
