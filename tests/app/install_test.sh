@@ -2,8 +2,8 @@
 # cmake --install lays out <prefix>/lib/kestrix/ as the build folder is laid
 # out, with bin/kestrix a relative link to the program, a desktop entry that
 # validates and the icon in the hicolor theme at its real size; every file
-# lies under the prefix given at install time, and the program and its cjpeg
-# front run from there, started from an unrelated folder. Once staged under
+# lies under the prefix given at install time, and the program and its tool
+# fronts run from there, started from an unrelated folder. Once staged under
 # DESTDIR for another prefix (as a package is built), once straight into a
 # prefix.
 #
@@ -37,6 +37,7 @@ lib/kestrix/kestrix.png
 lib/kestrix/lib/libplatform.so
 lib/kestrix/libs/preferences.library
 lib/kestrix/tools/cjpeg
+lib/kestrix/tools/jpegtran
 share/applications/kestrix.desktop
 share/icons/hicolor/$icon_size/apps/kestrix.png"
 
@@ -65,7 +66,9 @@ $(cat "$build/install_manifest.txt")"
     [ -L "$root/bin/kestrix" ] || fail "bin/kestrix is no link"
     [ "$(readlink "$root/bin/kestrix")" = ../lib/kestrix/kestrix ] ||
         fail "bin/kestrix links to $(readlink "$root/bin/kestrix")"
-    [ -x "$root/lib/kestrix/kestrix" ] && [ -x "$root/lib/kestrix/tools/cjpeg" ] || fail "not executable"
+    for program in kestrix tools/cjpeg tools/jpegtran; do
+        [ -x "$root/lib/kestrix/$program" ] || fail "$program is not executable"
+    done
     [ "$(resolved_platform "$root/lib/kestrix/kestrix")" = "$root/lib/kestrix/lib/libplatform.so" ] ||
         fail "the program loads $(resolved_platform "$root/lib/kestrix/kestrix")"
     [ "$(resolved_platform "$root/lib/kestrix/libs/preferences.library")" = "$root/lib/kestrix/lib/libplatform.so" ] ||
@@ -105,6 +108,11 @@ $(cat "$build/install_manifest.txt")"
     "$root/lib/kestrix/tools/cjpeg" -quality 50 -scale 8/16 -outfile "$work/out.jpg" "$work/in.ppm" ||
         fail "the installed front failed"
     [ "$(djpeg -pnm "$work/out.jpg" | sed -n 2p)" = "10 6" ] || fail "the installed front did not scale"
+
+    # The installed jpegtran front finds the installed tool and transforms in place.
+    "$root/lib/kestrix/tools/jpegtran" -rotate 90 -outfile "$work/out.jpg" "$work/out.jpg" ||
+        fail "the installed jpegtran front failed"
+    [ "$(djpeg -pnm "$work/out.jpg" | sed -n 2p)" = "6 10" ] || fail "the installed jpegtran front did not rotate"
 }
 
 # A package build: staged under DESTDIR, for a prefix of its own.

@@ -32,7 +32,7 @@ inline const std::vector<std::string> &hostileNames() {
 class ToolPageTest : public KestrixWindow {
 protected:
     void SetUp() override {
-        // PROGDIR: is the run folder, so its tools/ (the cjpeg front) come
+        // PROGDIR: is the run folder, so its tools/ (the tool fronts) come
         // first on the commands' PATH, as for the program itself.
         platform::testing::setProgramDir(KESTRIX_RUN_DIR);
         KestrixWindow::SetUp();

@@ -1,6 +1,10 @@
 // The Transform page: its option text from the gadgets' states, the
 // interlocks and the crop fields as a user drives them, and jpegtran really
 // run on pictures the test makes.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -9,6 +13,37 @@
 
 namespace gui_test {
 namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> filesIn(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// For as long as it lives, no file this process or a command it starts
+// writes grows past the limit. This process only meets the limit (SIGXFSZ
+// held off); commands start with every signal's default, so it ends them.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
 
 using kestrix::JpegtranSettings;
 using kestrix::jpegtranOptions;
@@ -301,37 +336,68 @@ TEST_F(Transform, TheToolGetsTheOptionsAndEachPathAsOneArgument) {
     EXPECT_FALSE(markerAppeared());
 }
 
-// jpegtran reads the whole source before it opens its destination, so the
-// source, however it is named again, comes out transformed.
+// The source, however the destination names it again, comes out transformed:
+// through the jpegtran front, whose result takes the file's place once
+// jpegtran has succeeded. A hard link is a name of its own: it gets the
+// result, and the source keeps its picture.
 TEST_F(Transform, ADestinationThatIsTheSourceGetsTheTransformedPicture) {
     step("rotate");
     struct Case {
         const char *how;
         std::string destination;
         void (*make)(const std::string &dir);
+        const char *transformed;  // the name that holds the result
     } cases[] = {
-        {"the same path", dir / "a.jpg", [](const std::string &) {}},
+        {"the same path", dir / "a.jpg", [](const std::string &) {}, "a.jpg"},
         {"another path", dir / "./sub/../a.jpg",
-         [](const std::string &d) { std::filesystem::create_directories(d + "/sub"); }},
+         [](const std::string &d) { std::filesystem::create_directories(d + "/sub"); }, "a.jpg"},
         {"a symbolic link", dir / "link.jpg",
-         [](const std::string &d) { std::filesystem::create_symlink(d + "/a.jpg", d + "/link.jpg"); }},
+         [](const std::string &d) { std::filesystem::create_symlink(d + "/a.jpg", d + "/link.jpg"); }, "a.jpg"},
         {"a hard link", dir / "hard.jpg",
-         [](const std::string &d) { std::filesystem::create_hard_link(d + "/a.jpg", d + "/hard.jpg"); }},
+         [](const std::string &d) { std::filesystem::create_hard_link(d + "/a.jpg", d + "/hard.jpg"); }, "hard.jpg"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
         for (const char *name : {"a.jpg", "link.jpg", "hard.jpg"}) std::filesystem::remove(dir / name);
         makeJpeg(dir / "a.jpg");
         c.make(dir.path());
+        const auto before = filesIn(dir.path());
         enter(t->frame.source, dir / "a.jpg");
         enter(t->frame.destination, c.destination);
         run(t->frame.action);
-        const JpegInfo info = jpegInfo(dir / "a.jpg");
+        const JpegInfo info = jpegInfo(dir / c.transformed);
         EXPECT_EQ(info.width, 45);
         EXPECT_EQ(info.height, 67);
-        EXPECT_EQ(test_support::readFile(c.destination), test_support::readFile(dir / "a.jpg"));
-        EXPECT_TRUE(std::filesystem::is_regular_file(dir / "a.jpg"));
+        EXPECT_EQ(test_support::readFile(c.destination), test_support::readFile(dir / c.transformed));
+        EXPECT_EQ(jpegInfo(dir / "a.jpg").width, std::string(c.transformed) == "a.jpg" ? 45 : 67);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / "a.jpg"));
+        EXPECT_EQ(filesIn(dir.path()), before) << "nothing left beside";
     }
+}
+
+// A transform in place whose write is cut short (here by a limit on the size
+// of files) leaves the source as it was, and its console says so.
+TEST_F(Transform, AnInPlaceTransformThatFailsLeavesTheSourceAsItWas) {
+    step("rotate");
+    const std::string source = dir / "big.jpg", noise = dir / "noise.ppm";
+    test_support::writeFile(noise, test_support::noisyPpm(640, 480));
+    int status = -1;
+    runTool({"cjpeg", "-quality", "88", "-outfile", source, noise}, &status);
+    ASSERT_EQ(status, 0);
+    std::filesystem::remove(noise);
+    const std::string picture = test_support::readFile(source);
+    ASSERT_GT(picture.size(), 200'000u);
+    std::vector<test_support::ShownConsole> consoles;
+    {
+        FileSizeLimit limit(16 * 1024);
+        consoles = runSingle(t->frame, source, source);
+    }
+    EXPECT_TRUE(test_support::readFile(source) == picture) << "the source changed";
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"big.jpg"});
+    ASSERT_EQ(consoles.size(), 1u);
+    EXPECT_NE(consoles[0].text.find("jpegtran: File size limit exceeded; " + source + " stays as it was\n"),
+              std::string::npos)
+        << consoles[0].text;
 }
 
 TEST_F(Transform, AnyFileNameIsTransformedAndRunsNothingElse) {

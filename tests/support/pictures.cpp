@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <random>
+
 namespace test_support {
 
 namespace {
@@ -22,6 +24,13 @@ const char *nameOf(Kind kind) {
         case Kind::TargaWithId: return "Targa with an ID field";
     }
     return "?";
+}
+
+std::string noisyPpm(int width, int height) {
+    std::string out = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    std::mt19937 random(20240601);
+    for (size_t i = 0, n = size_t(width) * size_t(height) * 3; i < n; ++i) out += char(random() & 0xFF);
+    return out;
 }
 
 std::string picture(Kind kind, int width, int height) {

@@ -14,6 +14,10 @@ enum class Kind { Ppm, PlainPpm, Pgm, Pbm, Targa, TargaWithId };
 std::string picture(Kind kind, int width, int height);
 const char *nameOf(Kind kind);
 
+// A PPM of random pixels (the same for the same size): it compresses badly,
+// so a JPEG of it is large.
+std::string noisyPpm(int width, int height);
+
 struct Jpeg {
     bool valid = false;
     int frameType = -1;  // the n of the SOFn marker: 0 baseline, 2 progressive

@@ -66,6 +66,19 @@ TEST(CommandLine, FindsTheScaleTheInputAndWhatToHandOn) {
     }
 }
 
+TEST(CommandLine, FindsTheDestination) {
+    struct Case {
+        Args args;
+        std::optional<std::string> outfile;
+    } cases[] = {
+        {{"-quality", "85", "-scale", "8/16", "-outfile", "o.jpg", "in.ppm"}, "o.jpg"},
+        {{"-OUTF", "x", "-outfile", "y", "in.ppm"}, "y"},  // the last one counts
+        {{"-o", "in.ppm"}, std::nullopt},                  // -optimize
+        {{"-scale", "8/16", "in.ppm"}, std::nullopt},      // standard output
+    };
+    for (const Case &c : cases) EXPECT_EQ(parseCommandLine(c.args).outfile, c.outfile) << c.args[0];
+}
+
 TEST(Scale, TakesMOverNWithTermsFromOneToSixteen) {
     for (int n = 1; n <= 16; ++n) {
         auto scale = parseScale("8/" + std::to_string(n));

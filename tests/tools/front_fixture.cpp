@@ -1,7 +1,11 @@
 #include "front_fixture.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +13,7 @@
 #include "eventually.h"
 #include "platform/dos.h"
 #include "platform/testing.h"
+#include "unprivileged.h"
 
 namespace front_test {
 
@@ -86,6 +91,55 @@ std::vector<std::string> FrontTest::workFiles() const {
     for (const auto &entry : fs::directory_iterator(work)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+pid_t FrontTest::startProgram(const std::string &program, const std::vector<std::string> &args,
+                              rlim_t fileSizeLimit) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> argp;
+    for (std::string &a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    const std::string out = root / "stdout", err = root / "stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Only what is safe between fork and exec in a process with threads.
+        int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFd < 0 || errFd < 0 || dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(126);
+        rlimit limit = {fileSizeLimit, fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        for (int sig : {SIGXFSZ, SIGHUP, SIGINT, SIGTERM, SIGPIPE}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execv(argp[0], argp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+Ended FrontTest::finish(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Ended ended;
+    if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+    ended.err = test_support::readFile(root / "stderr");
+    return ended;
+}
+
+Ended FrontTest::finishUnprivileged(const std::string &program, const std::vector<std::string> &args) {
+    // Its output files are there to be written; the folders up to work are
+    // there to be read.
+    for (const char *name : {"stdout", "stderr"}) {
+        test_support::writeFile(root / name, "");
+        fs::permissions(root / name, fs::perms(0666));
+    }
+    fs::permissions(root.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    int code = test_support::runUnprivileged([&] { return finish(startProgram(program, args)).exitCode; });
+    return {code, 0, test_support::readFile(root / "stderr")};
 }
 
 }  // namespace front_test

@@ -1,9 +1,12 @@
-// Runs cjpeg command lines as Kestrix does (the real /bin/sh with the run
-// folder's tools/ first on PATH, output in a console) on small pictures the
-// tests write, and reads back the JPEG files they make.
+// Runs the fronts' command lines as Kestrix does (the real /bin/sh with the
+// run folder's tools/ first on PATH, output in a console), or a front alone
+// where a test sets its limits, on pictures the tests write, and reads back
+// the JPEG files they make.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +32,12 @@ struct Ran {
     std::string text;  // what the console showed
 };
 
+struct Ended {
+    int exitCode = -1;  // -1 unless it exited
+    int signal = 0;     // the signal that ended it
+    std::string err;    // what it wrote on standard error
+};
+
 class FrontTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -44,6 +53,16 @@ protected:
     static void script(const std::string &path, const std::string &body);
     // Files in the work folder, sorted.
     std::vector<std::string> workFiles() const;
+
+    // Starts program with args without a shell, its standard output into
+    // the file `stdout` of root; files it writes cannot grow past
+    // fileSizeLimit bytes (SIGXFSZ ends it).
+    pid_t startProgram(const std::string &program, const std::vector<std::string> &args,
+                       rlim_t fileSizeLimit = RLIM_INFINITY);
+    Ended finish(pid_t pid);
+    // The same, to its end, in a child that runs as uid and gid 65534 when
+    // the tests run as root, so that file permissions hold.
+    Ended finishUnprivileged(const std::string &program, const std::vector<std::string> &args);
 
     test_support::TempDir root{"kestrix-cjpeg"};
     std::string work = root / "work";  // pictures and JPEG files

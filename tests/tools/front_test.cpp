@@ -235,6 +235,19 @@ TEST_F(Front, AnInputItCannotReadFailsAsTheToolWould) {
     EXPECT_TRUE(ran.text.starts_with("Premature end of input file\n")) << ran.text;
 }
 
+TEST_F(Front, ADestinationItCannotWriteFailsWithTheReason) {
+    const std::string in = put(Kind::Ppm, "in.ppm");
+    const std::string missing = work + "/missing/out.jpg", locked = work + "/out.jpg";
+    Ran ran = run(compress(scaleOption(8, 16), missing, in));
+    EXPECT_EQ(ran.exitCode, 1);
+    EXPECT_TRUE(ran.text.starts_with("cjpeg: can't open " + missing + ": No such file or directory\n")) << ran.text;
+    // The work folder, which only its owner may write.
+    Ended ended = finishUnprivileged(CJPEG_FRONT, {"-quality", "85", "-scale", "8/16", "-outfile", locked, in});
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_EQ(ended.err, "cjpeg: can't open " + locked + ": Permission denied\n");
+    EXPECT_EQ(workFiles(), (std::vector<std::string>{"in.ppm"}));
+}
+
 TEST_F(Front, WithoutTheInstalledToolItSaysSo) {
     fs::create_directory(root / "empty");
     setenv("PATH", (root / "empty").c_str(), 1);

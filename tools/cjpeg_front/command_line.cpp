@@ -1,19 +1,13 @@
 #include "command_line.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "switch_name.h"
 
 namespace cjpeg_front {
 namespace {
 
-// cjpeg's rule: the switch (without its "-") is a prefix of the keyword, at
-// least minChars long, read in lower case.
-bool keymatch(std::string_view arg, std::string_view keyword, size_t minChars) {
-    if (arg.size() < minChars || arg.size() > keyword.size()) return false;
-    for (size_t i = 0; i < arg.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(arg[i])) != keyword[i]) return false;
-    return true;
-}
+using front_support::keymatch;
 
 struct ValueSwitch {
     std::string_view keyword;
@@ -31,12 +25,9 @@ constexpr ValueSwitch kValueSwitches[] = {
 // "-sca" would also abbreviate "-scans".
 constexpr ValueSwitch kScale = {"scale", 4};
 constexpr ValueSwitch kTarga = {"targa", 1};
+constexpr ValueSwitch kOutfile = {"outfile", 4};
 
-bool takesValue(std::string_view name) {
-    for (const ValueSwitch &s : kValueSwitches)
-        if (keymatch(name, s.keyword, s.minChars)) return true;
-    return false;
-}
+bool takesValue(std::string_view name) { return front_support::findSwitch(name, kValueSwitches) != nullptr; }
 
 }  // namespace
 
@@ -60,6 +51,7 @@ CommandLine parseCommandLine(const std::vector<std::string> &args) {
                 line.scale = value;
                 continue;
             }
+            if (keymatch(name, kOutfile.keyword, kOutfile.minChars)) line.outfile = value;
             for (auto *list : {&line.withoutScale, &line.forScaledInput}) {
                 list->push_back(arg);
                 list->push_back(value);

@@ -16,6 +16,9 @@ struct CommandLine {
     std::optional<std::string> scale;
     bool targa = false;  // -targa: the input is a Targa picture
     std::optional<std::string> input;
+    // The value of the last -outfile switch: where the JPEG goes (none:
+    // standard output).
+    std::optional<std::string> outfile;
     // cjpeg would accept its shape: every switch that takes a value has one,
     // and at most one file follows the switches. Otherwise the installed tool
     // is left to say what is wrong.

@@ -1,38 +1,28 @@
 #include "front.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "children.h"
 #include "command_line.h"
+#include "destination.h"
 #include "failure.h"
 #include "installed_cjpeg.h"
+#include "installed_tool.h"
 #include "picture.h"
 
 namespace cjpeg_front {
-namespace {
 
-std::string searchPath() {
-    if (const char *path = std::getenv("PATH")) return path;
-    std::string fallback(confstr(_CS_PATH, nullptr, 0), '\0');
-    confstr(_CS_PATH, fallback.data(), fallback.size());
-    fallback.pop_back();  // its terminator
-    return fallback;
-}
+using front_support::execInstalled;
+using front_support::Failure;
 
-}  // namespace
+constexpr char kTool[] = "cjpeg";
 
 int runFront(const std::vector<std::string> &args) {
     CommandLine line = parseCommandLine(args);
-    std::optional<std::string> installed = findInstalledCjpeg(searchPath(), selfId());
-    if (!installed)
-        throw Failure("the installed cjpeg is not on PATH (Debian package libjpeg-turbo-progs)");
-    if (!line.scale) execInstalled(*installed, args);
+    const std::string installed = front_support::installedTool(kTool);
+    if (!line.scale) execInstalled(kTool, installed, args);
 
-    handleTerminationSignals();
-    if (acceptsScale(*installed)) execInstalled(*installed, args);
-    if (!line.wellFormed) execInstalled(*installed, line.withoutScale);
+    front_support::handleTerminationSignals();
+    if (acceptsScale(installed)) execInstalled(kTool, installed, args);
+    if (!line.wellFormed) execInstalled(kTool, installed, line.withoutScale);
     std::optional<Scale> scale = parseScale(*line.scale);
     if (!scale)
         throw Failure("bad scale \"" + *line.scale + "\": use -scale M/N with M and N from 1 to " +
@@ -47,7 +37,7 @@ int runFront(const std::vector<std::string> &args) {
             source.becomeStandardInput();
             if (line.input) rest.pop_back();  // the file comes last
         }
-        execInstalled(*installed, rest);
+        execInstalled(kTool, installed, rest);
     }
     Format format = detectFormat(source, line.targa);
     Source pnm = asNetpbm(std::move(source), format);
@@ -55,7 +45,8 @@ int runFront(const std::vector<std::string> &args) {
     Size scaled = {scaledSide(size.width, *scale), scaledSide(size.height, *scale)};
     if (scaled.width > kMaxJpegSide || scaled.height > kMaxJpegSide)
         throw Failure("Maximum supported image dimension is " + std::to_string(kMaxJpegSide) + " pixels");
-    return compressScaled(pnm, scaled, *installed, line.forScaledInput);
+    if (line.outfile) checkWritable(*line.outfile);
+    return compressScaled(pnm, scaled, installed, line.forScaledInput);
 }
 
 }  // namespace cjpeg_front

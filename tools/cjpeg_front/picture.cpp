@@ -13,6 +13,16 @@
 #include "temp_file.h"
 
 namespace cjpeg_front {
+
+using front_support::errorText;
+using front_support::Failure;
+using front_support::Fd;
+using front_support::Finished;
+using front_support::readAll;
+using front_support::runToEnd;
+using front_support::startChild;
+using front_support::waitChild;
+
 namespace {
 
 // A netpbm step that failed, in the tool's words: what cjpeg would say,

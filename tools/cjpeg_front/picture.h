@@ -22,7 +22,7 @@ public:
     // read twice (a pipe) is first copied into a temporary file.
     static Source open(const std::optional<std::string> &file);
     // A picture a step has just written into a temporary file.
-    static Source ofTempFile(Fd fd);
+    static Source ofTempFile(front_support::Fd fd);
 
     int fd() const { return fd_; }
     // The input could not be read twice and was copied aside.
@@ -36,9 +36,9 @@ public:
     void becomeStandardInput() const;
 
 private:
-    Source(Fd owned, int fd, long long start, std::string name, bool copied)
+    Source(front_support::Fd owned, int fd, long long start, std::string name, bool copied)
         : owned_(std::move(owned)), fd_(fd), start_(start), name_(std::move(name)), copied_(copied) {}
-    Fd owned_;
+    front_support::Fd owned_;
     int fd_;
     long long start_;
     std::string name_;  // for messages

@@ -1,14 +1,18 @@
 #include "temp_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
+#include "children.h"
+
 namespace cjpeg_front {
+
+using front_support::Failure;
+using front_support::Fd;
 
 Fd makeTempFile() {
     const char *tmpdir = std::getenv("TMPDIR");
@@ -18,14 +22,15 @@ Fd makeTempFile() {
     // A file system without unnamed files: the name lives only until the
     // unlink right after, with every signal held off meanwhile.
     std::string name = dir + "/cjpeg-XXXXXX";
-    sigset_t all, previous;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous);
-    Fd fd(mkostemp(name.data(), O_CLOEXEC));
-    int error = errno;
-    if (fd) unlink(name.c_str());
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (!fd) throw Failure("can't make a temporary file in " + dir + ": " + errorText(error));
+    Fd fd;
+    int error = 0;
+    {
+        front_support::SignalsHeld held;
+        fd = Fd(mkostemp(name.data(), O_CLOEXEC));
+        error = errno;
+        if (fd) unlink(name.c_str());
+    }
+    if (!fd) throw Failure("can't make a temporary file in " + dir + ": " + front_support::errorText(error));
     return fd;
 }
 

@@ -7,6 +7,6 @@
 namespace cjpeg_front {
 
 // Readable and writable. Failure when no such file can be made.
-Fd makeTempFile();
+front_support::Fd makeTempFile();
 
 }  // namespace cjpeg_front

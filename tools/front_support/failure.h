@@ -1,4 +1,4 @@
-// What the front's steps share: a failure that ends the run with a message,
+// What a front's steps share: a failure that ends the run with a message,
 // and an owned file descriptor.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-namespace cjpeg_front {
+namespace front_support {
 
 // Ends the run: the message is shown as the tool's own ("cjpeg: ...") and the
 // front ends with a non-zero status.
@@ -47,4 +47,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace cjpeg_front
+}  // namespace front_support

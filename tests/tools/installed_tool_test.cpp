@@ -1,29 +1,29 @@
-// The front finds the installed cjpeg: the next one on PATH after its own
-// folder, never itself by any spelling or link, never another front.
+// A front finds the installed tool: the next one of its name on PATH after
+// its own folder, never itself by any spelling or link, never another front.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "installed_cjpeg.h"
+#include "installed_tool.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using cjpeg_front::FileId;
-using cjpeg_front::findInstalledCjpeg;
+using front_support::FileId;
+using front_support::findInstalled;
 using test_support::TempDir;
 using test_support::writeFile;
 
-class InstalledCjpeg : public ::testing::Test {
+class InstalledTool : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char *d : {"front", "other-front", "tool", "later-tool", "no-tool", "not-executable", "front-file-link"})
             fs::create_directory(dir / d);
-        program(dir / "front/cjpeg", std::string("#!/bin/sh\n# ") + cjpeg_front::kFrontMark + "\n");
-        program(dir / "other-front/cjpeg", std::string("\x7f" "ELF...") + cjpeg_front::kFrontMark + "...");
+        program(dir / "front/cjpeg", std::string("#!/bin/sh\n# ") + front_support::kFrontMark + "\n");
+        program(dir / "other-front/cjpeg", std::string("\x7f" "ELF...") + front_support::kFrontMark + "...");
         program(dir / "tool/cjpeg", "#!/bin/sh\n");
         program(dir / "later-tool/cjpeg", "#!/bin/sh\n");
         writeFile(dir / "not-executable/cjpeg", "#!/bin/sh\n");
@@ -37,13 +37,13 @@ protected:
         writeFile(path, text);
         fs::permissions(path, fs::perms::owner_all);
     }
-    std::optional<std::string> find(const std::string &path) { return findInstalledCjpeg(path, self); }
+    std::optional<std::string> find(const std::string &path) { return findInstalled("cjpeg", path, self); }
     std::string at(const std::string &name) { return dir / name + "/cjpeg"; }
     TempDir dir{"kestrix-cjpeg-path"};
     FileId self;
 };
 
-TEST_F(InstalledCjpeg, PathOrderDecides) {
+TEST_F(InstalledTool, PathOrderDecides) {
     struct Case {
         std::vector<const char *> path;
         const char *found;  // nullptr: none
@@ -71,7 +71,7 @@ TEST_F(InstalledCjpeg, PathOrderDecides) {
     }
 }
 
-TEST_F(InstalledCjpeg, AnEmptyEntryIsTheCurrentFolder) {
+TEST_F(InstalledTool, AnEmptyEntryIsTheCurrentFolder) {
     fs::path before = fs::current_path();
     fs::current_path(dir / "tool");
     EXPECT_EQ(find(dir / "front" + "::" + dir / "later-tool").value_or("none"), "./cjpeg");
@@ -79,10 +79,18 @@ TEST_F(InstalledCjpeg, AnEmptyEntryIsTheCurrentFolder) {
     fs::current_path(before);
 }
 
-TEST(FrontMark, IsInTheBuiltFront) {
-    EXPECT_TRUE(cjpeg_front::isFront(CJPEG_FRONT));
-    EXPECT_FALSE(cjpeg_front::isFront("/bin/sh"));
-    EXPECT_FALSE(cjpeg_front::isFront("/no/such/file"));
+TEST_F(InstalledTool, OnlyTheToolOfThatName) {
+    program(dir / "tool/jpegtran", "#!/bin/sh\n");
+    const std::string path = dir / "front" + ":" + dir / "tool";
+    EXPECT_EQ(findInstalled("jpegtran", path, self).value_or("none"), dir / "tool/jpegtran");
+    EXPECT_EQ(findInstalled("djpeg", path, self).value_or("none"), "none");
+}
+
+TEST(FrontMark, IsInEveryBuiltFront) {
+    EXPECT_TRUE(front_support::isFront(CJPEG_FRONT));
+    EXPECT_TRUE(front_support::isFront(JPEGTRAN_FRONT));
+    EXPECT_FALSE(front_support::isFront("/bin/sh"));
+    EXPECT_FALSE(front_support::isFront("/no/such/file"));
 }
 
 }  // namespace

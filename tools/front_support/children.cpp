@@ -8,13 +8,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "failure.h"
 #include "platform/spawn_setup.h"
 
 extern char **environ;
 
-namespace cjpeg_front {
+namespace front_support {
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr int kTerminationSignals[] = {SIGHUP, SIGINT, SIGTERM};
 constexpr size_t kMaxChildren = 4;
 std::atomic<pid_t> runningChildren[kMaxChildren];
 static_assert(std::atomic<pid_t>::is_always_lock_free);
+std::atomic<const OnTermination *> registered{nullptr};
+static_assert(std::atomic<const OnTermination *>::is_always_lock_free);
 
 sigset_t terminationSet() {
     sigset_t set;
@@ -48,6 +51,17 @@ private:
     sigset_t previous_;
 };
 
+// Async-signal-safe, for the handler.
+void writeAll(int fd, const char *text) {
+    for (size_t left = strlen(text); left > 0;) {
+        ssize_t n = ::write(fd, text, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        left -= size_t(n);
+    }
+}
+
 extern "C" void endChildrenAndDie(int sig) {
     // SIGKILL: a child that ignores the others must not outlive the front;
     // none of them has anything of its own to clean up.
@@ -57,6 +71,10 @@ extern "C" void endChildrenAndDie(int sig) {
         if (pid_t pid = slot.load(); pid > 0)
             while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
+    if (const OnTermination *what = registered.load()) {
+        if (what->removeName) unlinkat(what->dirFd, what->removeName, 0);
+        if (what->message) writeAll(STDERR_FILENO, what->message);
+    }
     signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -88,12 +106,25 @@ void handleTerminationSignals() {
     struct sigaction action {};
     action.sa_handler = endChildrenAndDie;
     action.sa_mask = terminationSet();
+    // Its message may go to a console that is gone: that must not end the
+    // front by another signal.
+    sigaddset(&action.sa_mask, SIGPIPE);
     for (int sig : kTerminationSignals) {
         struct sigaction old {};
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(sig, &action, nullptr);
     }
 }
+
+void setOnTermination(const OnTermination *what) { registered.store(what); }
+
+SignalsHeld::SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 pid_t startChild(const std::string &program, const std::vector<std::string> &argv, const Redirect &io) {
     SpawnSetup s;
@@ -153,7 +184,7 @@ Finished runToEnd(const std::string &program, const std::vector<std::string> &ar
     // In memory: a child writes as much as it likes without a reader, and no
     // file is made for it.
     auto capture = [] {
-        Fd fd(memfd_create("cjpeg-capture", MFD_CLOEXEC));
+        Fd fd(memfd_create("front-capture", MFD_CLOEXEC));
         if (!fd) throw Failure("can't capture messages: " + errorText(errno));
         return fd;
     };
@@ -165,4 +196,4 @@ Finished runToEnd(const std::string &program, const std::vector<std::string> &ar
     return result;
 }
 
-}  // namespace cjpeg_front
+}  // namespace front_support
