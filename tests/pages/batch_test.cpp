@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 
+#include "pages/transform_page.h"
 #include "pages/write_comment_page.h"
 #include "pictures.h"
 #include "tool_page_fixture.h"
@@ -87,6 +88,41 @@ TEST_F(Batch, AnOutputNameThatIsItsSourceLeavesTheSourceAndTheBatchGoesOn) {
         EXPECT_EQ(lamp[k], (std::vector<long>{Lamp::Connecting, Lamp::Processing, Lamp::Off, Lamp::Connecting,
                                            Lamp::Processing, Lamp::Off, Lamp::Connecting, Lamp::Processing, Lamp::Off}));
     }
+}
+
+// jpegtran reads its whole source before it writes: an entry whose output
+// name already is its source is transformed in place, through a new file that
+// replaces the one the name leads to. A symbolic link thus leads the result to
+// the source and stays a link; a hard link is a name of its own and gets the
+// result, the source keeping its bytes.
+TEST_F(Batch, AJpegtranEntryWhoseOutputIsItsSourceIsTransformedInPlaceSafely) {
+    kestrix::TransformPage &t = gui->pages->transform();
+    kestrix::PageFrame &f = showFrame(kestrix::JpegtranPage);
+    t.check_Rotate->set(Attr::Selected, 1L);
+    const fs::path folder = dir / "t";
+    fs::create_directory(folder);
+    std::vector<std::string> sources, bytes;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        sources.push_back(folder / name);
+        makeJpeg(sources.back(), 64, 32);
+        bytes.push_back(readFile(sources.back()));
+    }
+    auto output = [&](size_t i) { return sources[i] + "_jpegtran.JPEG"; };
+    fs::create_symlink(sources[0], output(0));
+    fs::create_hard_link(sources[1], output(1));
+
+    const auto consoles = runBatchOf(f, sources);
+
+    ASSERT_EQ(consoles.size(), 3u);
+    for (const auto &console : consoles) EXPECT_EQ(console.text.find("is the source file itself"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(output(0)));
+    EXPECT_EQ(jpegInfo(sources[0]).width, 32);  // rotated in place
+    EXPECT_EQ(readFile(sources[1]), bytes[1]);
+    EXPECT_FALSE(fs::equivalent(sources[1], output(1)));
+    EXPECT_EQ(jpegInfo(output(1)).width, 32);
+    EXPECT_EQ(readFile(sources[2]), bytes[2]);
+    EXPECT_EQ(jpegInfo(output(2)).width, 32);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6);  // nothing left beside
 }
 
 }  // namespace
