@@ -31,12 +31,12 @@ inline bool dropUrls(QWindow *window, const QList<QUrl> &urls) {
     return dropMime(window, mime);
 }
 
-// A text/uri-list exactly as another program sends it, whatever its bytes,
-// as the X server's drop data hands it on. (QMimeData::setData would parse
-// it into URLs of its own.)
-class UriListFromElsewhere : public QMimeData {
+// A text/uri-list of exactly these bytes, as another program sends it and
+// the X server's drop data hands it on. (QMimeData::setData would parse it
+// into URLs of its own.)
+class RawUriList : public QMimeData {
 public:
-    explicit UriListFromElsewhere(QByteArray uriList) : uriList_(std::move(uriList)) {}
+    explicit RawUriList(QByteArray uriList) : uriList_(std::move(uriList)) {}
     QStringList formats() const override { return {"text/uri-list"}; }
 
 protected:
@@ -49,7 +49,7 @@ private:
 };
 
 inline bool dropUriList(QWindow *window, const QByteArray &uriList) {
-    return dropMime(window, UriListFromElsewhere(uriList));
+    return dropMime(window, RawUriList(uriList));
 }
 
 // The file URI a file manager sends for path: every byte but the unreserved
