@@ -41,6 +41,8 @@ std::vector<std::string> localPathsOfUriList(const QByteArray &uriList) {
         if (!url.isLocalFile()) continue;
         // The encoded path keeps escapes that are no UTF-8 as they came.
         const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        // No file's name holds a zero byte; cut there, it would name another.
+        if (bytes.contains('\0')) continue;
         std::string path;
         if (!url.host().isEmpty()) {
             path = "//" + url.host().toStdString();

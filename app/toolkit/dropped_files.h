@@ -15,7 +15,7 @@ namespace mui {
 
 // The local files of a text/uri-list, in its order, each path percent-decoded
 // to its bytes. Only file URIs count; one with a host is taken as Qt takes
-// it ("//host/path").
+// it ("//host/path"); one whose path holds a zero byte names no file.
 std::vector<std::string> localPathsOfUriList(const QByteArray &uriList);
 
 // A dropped path as its directory (ending with "/") and its name; slashes at

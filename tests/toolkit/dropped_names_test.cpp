@@ -63,13 +63,15 @@ TEST_F(DroppedNames, EachFileIsTheBytesItsUriEncodes) {
          {{"/b/", "\xe9.jpg"}, {"/a/", "z.jpg"}}},
         {"other URIs between files", "http://example.org/x.jpg\r\nfile:///a/%FF.jpg\r\ntrash:/y.jpg\r\n",
          {{"/a/", "\xff.jpg"}}},
+        {"a zero byte, which no name holds", "file:///pics/a.jpg%00.txt\r\nfile:///pics/b.jpg\r\n",
+         {{"/pics/", "b.jpg"}}},
         {"no file at all", "http://example.org/x.jpg\r\nmailto:someone@example.org\r\n", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(drop(c.uriList), c.args);
     }
-    EXPECT_EQ(messages, 12) << "a drop without files is no message";
+    EXPECT_EQ(messages, 13) << "a drop without files is no message";
 }
 
 // For names in UTF-8 the path is the one Qt itself gives.
