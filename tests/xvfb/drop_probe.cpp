@@ -1,12 +1,13 @@
 // The program's own window for the drop tests: the GUI object built as
-// start-up builds it (the platform's module looked for as start-up does), the main window at 300/0 with one page (the Compress
-// page unless a page number is given) showing in multi-file mode, and the
-// program's event loop. It prints "ready" with the window's place once the
-// window shows, and every entry of that page's list ("entry FULL NAME|TYPE",
-// the name as its bytes) each time the list reports a change, until Ctrl-C
-// ends the loop. Given "batch" as well, it presses the list's start button
-// after the first drop (on the Write-comment page with a comment to write)
-// and prints "done" once the batch has finished and its commands have ended.
+// start-up builds it (with the platform's module looked for as start-up
+// does), the main window at 300/0 with one page (the Compress page unless a
+// page number is given) showing in multi-file mode, and the program's event
+// loop. It prints "ready" with the window's place once the window shows, and
+// every entry of that page's list ("entry FULL NAME|TYPE", the name as its
+// bytes) each time the list reports a change, until Ctrl-C ends the loop.
+// Given "batch" as well, it presses the list's start button after the first
+// drop (on the Write-comment page with a comment to write) and prints "done"
+// once the batch has finished and its commands have ended.
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
