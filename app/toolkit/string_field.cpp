@@ -4,6 +4,7 @@
 #include <QValidator>
 
 #include "bounded_text.h"
+#include "toolkit/shown_text.h"
 
 namespace mui {
 
@@ -39,10 +40,13 @@ String::String(const Description &desc, QWidget *container, QLineEdit *edit)
 }
 
 void String::connectEdit() {
-    QObject::connect(edit_, &QLineEdit::textChanged,
-                     [this](const QString &text) { userChanged(Attr::Contents, text.toStdString()); });
+    // The field keeps bytes: typing changes only what was typed over, and
+    // bytes that are no text stay as they were around it.
+    QObject::connect(edit_, &QLineEdit::textChanged, [this](const QString &text) {
+        userChanged(Attr::Contents, editedBytes(getText(Attr::Contents), text, edit_->cursorPosition()));
+    });
     QObject::connect(edit_, &QLineEdit::returnPressed,
-                     [this] { userChanged(Attr::Acknowledge, edit_->text().toStdString()); });
+                     [this] { userChanged(Attr::Acknowledge, getText(Attr::Contents)); });
 }
 
 QWidget *String::focusWidget() const { return edit_; }
@@ -60,7 +64,7 @@ bool String::firesEveryTime(Attr attr) const { return attr == Attr::Acknowledge 
 void String::apply(Attr attr, const Value &value) {
     if (attr == Attr::Contents) {
         QSignalBlocker block(edit_);
-        edit_->setText(QString::fromStdString(value.text()));
+        edit_->setText(shownText(value.text()));
     } else {
         Gadget::apply(attr, value);
     }

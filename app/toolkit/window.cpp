@@ -3,14 +3,12 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +18,7 @@
 
 #include "platform/dos.h"
 #include "toolkit/application.h"
+#include "toolkit/dropped_files.h"
 #include "toolkit/gadget.h"
 #include "toolkit/menu.h"
 #include "toolkit/platform_views.h"
@@ -101,15 +100,8 @@ protected:
     }
     void takeDrop(QDropEvent *event) {
         AppMessage message;
-        for (const QUrl &url : event->mimeData()->urls()) {
-            if (!url.isLocalFile()) continue;
-            QString path = url.toLocalFile();
-            while (path.size() > 1 && path.endsWith('/')) path.chop(1);
-            const QFileInfo info(path);
-            std::string dir = info.path().toStdString();
-            if (dir.empty() || dir.back() != '/') dir += '/';
-            message.args.emplace_back(dir, info.fileName().toStdString());
-        }
+        for (std::string &path : localPathsOfUriList(event->mimeData()->data("text/uri-list")))
+            message.args.push_back(directoryAndName(std::move(path)));
         event->acceptProposedAction();
         if (!message.args.empty()) owner_->drop(std::move(message));
     }

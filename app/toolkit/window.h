@@ -20,7 +20,7 @@ class Application;
 class MenuStrip;
 
 // What a drop brings: a (directory, name) pair per file, in drop order; the
-// directory ends with "/".
+// directory ends with "/". Both are the file system's bytes, not text.
 struct AppMessage {
     std::vector<std::pair<std::string, std::string>> args;
 };

@@ -1,46 +1,45 @@
 // The other program of a drag: a window at the top left of the screen that
-// starts a drag of its arguments as file URLs when the mouse is pressed on
-// it, as a file manager does. It prints "ready" once its window shows and
-// "dropped" with the target's action when the drag has ended, and runs until
-// it is interrupted, so the target can fetch the data whenever it asks.
+// starts a drag of its arguments, paths given as bytes, as file URIs when the
+// mouse is pressed on it, percent-encoded as a file manager sends them. It
+// prints "ready" once its window shows and "dropped" with the target's action
+// when the drag has ended, and runs until it is interrupted, so the target
+// can fetch the data whenever it asks.
 #include <QApplication>
 #include <QDrag>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+
+#include "file_drop.h"
 
 namespace {
 
 class Source : public QWidget {
 public:
-    explicit Source(QList<QUrl> urls) : urls_(std::move(urls)) {}
+    explicit Source(QByteArray uriList) : uriList_(std::move(uriList)) {}
 
 protected:
     void mousePressEvent(QMouseEvent *) override {
         auto *drag = new QDrag(this);
-        auto *mime = new QMimeData;
-        mime->setUrls(urls_);
-        drag->setMimeData(mime);
+        drag->setMimeData(new test_support::RawUriList(uriList_));
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
         std::printf("dropped %d\n", int(action));
         std::fflush(stdout);
     }
 
 private:
-    QList<QUrl> urls_;
+    QByteArray uriList_;
 };
 
 }  // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    QList<QUrl> urls;
-    for (int i = 1; i < argc; ++i) urls << QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i]));
-    Source source(urls);
+    QByteArray uriList;
+    for (int i = 1; i < argc; ++i) uriList += test_support::fileUri(argv[i]) + "\r\n";
+    Source source(uriList);
     source.setWindowTitle("drag source");
     source.setGeometry(0, 0, 200, 200);
     source.show();

@@ -1,15 +1,26 @@
-// The program's own window for the drop test: the GUI object built as
-// start-up builds it, the main window at 300/0 with the Compress page in
-// multi-file mode, and the program's event loop. It prints "ready" with the
-// window's place once the window shows, and every entry of the Compress
-// list ("entry FULL NAME|TYPE") each time the list reports a change, until
-// Ctrl-C ends the loop.
+// The program's own window for the drop tests: the GUI object built as
+// start-up builds it (with the platform's module looked for as start-up
+// does), the main window at 300/0 with one page (the Compress page unless a
+// page number is given) showing in multi-file mode, and the program's event
+// loop. It prints "ready" with the window's place once the window shows, and
+// every entry of that page's list ("entry FULL NAME|TYPE", the name as its
+// bytes) each time the list reports a change, until Ctrl-C ends the loop.
+// Given "batch" as well, it presses the list's start button after the first
+// drop (on the Write-comment page with a comment to write) and prints "done"
+// once the batch has finished and its commands have ended.
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "filelist/list_entry.h"
+#include "pages/write_comment_page.h"
+#include "platform/console.h"
+#include "platform/exec.h"
+#include "platform/testing.h"
 #include "shell/event_loop.h"
 #include "shell/globals.h"
 #include "shell/gui.h"
@@ -18,23 +29,49 @@
 #include "toolkit/list.h"
 #include "toolkit/window.h"
 
-int main() {
+int main(int argc, char **argv) {
+    const long pageIndex = argc > 1 ? std::strtol(argv[1], nullptr, 10) : long(kestrix::CjpegPage);
+    const bool batch = argc > 2 && std::strcmp(argv[2], "batch") == 0;
+    // The run folder's tools/ (the cjpeg front) first on the commands' PATH,
+    // as for the program itself.
+    platform::testing::setProgramDir(KESTRIX_RUN_DIR);
     kestrix::running = kestrix::TRUE;
+    kestrix::find_MOS = FindResident("MorphOS");
     kestrix::win_Title = std::string(kestrix::kVersion) + " - " + kestrix::kPlatform;
     kestrix::installHooks();
     std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(nullptr);
     if (!gui) return 3;
     kestrix::gui = gui.get();
-    kestrix::PageFrame &compress = gui->pages->page(kestrix::CjpegPage).frame;
-    compress.multi->set(mui::Attr::Selected, true);
-    compress.list->notify(mui::Attr::SelectChange, [&compress](const mui::Value &) {
+    gui->gr_1->set(mui::Attr::Active, pageIndex);
+    kestrix::PageFrame &page = gui->pages->page(static_cast<kestrix::PageIndex>(pageIndex)).frame;
+    page.multi->set(mui::Attr::Selected, true);
+    page.list->notify(mui::Attr::SelectChange, [&page](const mui::Value &) {
         std::printf("list\n");
-        for (long i = 0; i < compress.list->count(); ++i) {
-            const auto *e = static_cast<const kestrix::oListData *>(compress.list->entry(i));
+        for (long i = 0; i < page.list->count(); ++i) {
+            const auto *e = static_cast<const kestrix::oListData *>(page.list->entry(i));
             std::printf("entry %s|%s\n", kestrix::entryFullName(*e).c_str(), e->type);
         }
         std::fflush(stdout);
     });
+    // The start button, once the list has enabled it; then the end of the
+    // batch and of its commands.
+    bool started = false;
+    QTimer batchWatch;
+    QObject::connect(&batchWatch, &QTimer::timeout, [&] {
+        if (!started && page.popStart->getNumber(mui::Attr::Disabled) == 0) {
+            started = true;
+            page.popStart->pushButton()->click();
+        } else if (started && page.status->getText(mui::Attr::Contents) == "Finished." &&
+                   platform::console::activeCommands() == 0) {
+            std::printf("done\n");
+            std::fflush(stdout);
+            batchWatch.stop();
+        }
+    });
+    if (batch) batchWatch.start(20);
+    // Without a comment wrjpgcom would wait for one typed into its console.
+    if (batch && pageIndex == kestrix::WrjpgcomPage)
+        gui->pages->writeComment().str_Wrjpgcom->set(mui::Attr::Contents, "Dropped.");
     QMainWindow *main = gui->win->mainWindow();
     main->move(300, 0);
     gui->win->set(mui::Attr::Open, true);
