@@ -1,5 +1,9 @@
 // The preferences file as the library writes and reads it: exact bytes,
 // round trips, merging into a handle.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "prefs_fixture.h"
 
 namespace prefs_test {
@@ -210,6 +214,29 @@ TEST_F(PrefsFile, AMissingFileLeavesTheHandleAsItWas) {
     ReadPrefsFile(lib, h, path("nothing.prefs").c_str());
     ReadPrefsFile(lib, h, scratch.string().c_str());  // a directory
     EXPECT_EQ(contents(h), (std::vector<Value>{{kJpeg, 1, false, textOf("kept"), {}}}));
+    ReleasePrefs(lib, h);
+}
+
+// Nobody writes to this pipe: a read that opened it would wait for ever. It
+// reads as a missing file, at once. The read runs in a child whose alarm
+// ends it, so that a reader that waits fails the test instead of hanging it.
+TEST_F(PrefsFile, ANamedPipeReadsAsMissingAndAtOnce) {
+    const std::string pipe = path("pipe.prefs");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    PrefsHandle *h = ObtainPrefs(lib, nullptr);
+    put(h, kJpeg, 1, textOf("kept"));
+    const std::vector<Value> before = contents(h);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        ReadPrefsFile(lib, h, pipe.c_str());
+        _exit(contents(h) == before ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "the read was still waiting";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the handle changed";
+    EXPECT_TRUE(fs::is_fifo(pipe));
     ReleasePrefs(lib, h);
 }
 
