@@ -169,15 +169,52 @@ TEST_F(PrefsFile, FilesCollectedInACatOrAListAreRead) {
          {v2, v3, v1}},
         {"a PROP outside a LIST holds no groups", containerOf("CAT ", "PREF", concat(containerOf("PROP", "PREF", stray), one)),
          {v1}},
-        {"a FORM inside a collected file holds no groups",
+        {"a FORM PREF inside a collected file gives its groups",
          containerOf("CAT ", "PREF", formOf("PREF", concat(prhd(), concat(formOf("PREF", stray), group("JPEG", {plainRecord(1, textOf("one"))}))))),
-         {v1}},
+         {{kJpeg, 9, false, textOf("stray"), {}}, v1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(path("collected.prefs"), c.file);
         PrefsHandle *h = ObtainPrefs(lib, nullptr);
         ReadPrefsFile(lib, h, path("collected.prefs").c_str());
+        EXPECT_EQ(contents(h), c.want);
+        ReleasePrefs(lib, h);
+    }
+}
+
+// The reader steps into every FORM: a FORM PREF nested in the file's (or in
+// any FORM) gives its groups, in file order, as the file's own do. What lies
+// directly in a FORM of another type is not a group.
+TEST_F(PrefsFile, AFormPrefNestedInTheFormPrefIsRead) {
+    const uint32_t seco = PREFS_ID('S', 'E', 'C', 'O');
+    const Bytes one = group("JPEG", {plainRecord(1, textOf("one"))});
+    const Bytes two = group("SECO", {plainRecord(2, textOf("two")), listRecord(3, {{'a'}, {'b'}})});
+    const Value v1{kJpeg, 1, false, textOf("one"), {}};
+    const Value v2{seco, 2, false, textOf("two"), {}};
+    const Value v3{seco, 3, true, {}, {{'a'}, {'b'}}};
+    const Bytes stray = group("JPEG", {plainRecord(9, textOf("stray"))});
+    struct Case {
+        const char *what;
+        Bytes file;
+        std::vector<Value> want;
+    };
+    const Case cases[] = {
+        {"a FORM PREF before the file's groups", prefsFile(concat(prefsFile(two), one)), {v2, v3, v1}},
+        {"a FORM PREF after them", prefsFile(concat(one, prefsFile(two))), {v1, v2, v3}},
+        {"a FORM PREF without a header", prefsFile(concat(formOf("PREF", two), one)), {v2, v3, v1}},
+        {"FORMs PREF nested three deep", prefsFile(prefsFile(prefsFile(concat(two, one)))), {v2, v3, v1}},
+        {"a FORM PREF in a FORM of another type", formOf("ILBM", concat(stray, prefsFile(one))), {v1}},
+        {"a FORM of another type in the FORM PREF", prefsFile(concat(formOf("ILBM", stray), one)), {v1}},
+        {"a nested value read after the file's own replaces it",
+         prefsFile(concat(one, formOf("PREF", group("JPEG", {plainRecord(1, textOf("later"))})))),
+         {{kJpeg, 1, false, textOf("later"), {}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path("nested.prefs"), c.file);
+        PrefsHandle *h = ObtainPrefs(lib, nullptr);
+        ReadPrefsFile(lib, h, path("nested.prefs").c_str());
         EXPECT_EQ(contents(h), c.want);
         ReleasePrefs(lib, h);
     }
