@@ -49,10 +49,7 @@ void loadBehindSplash(const std::string &file) {
 }
 
 void loadSettingsBehindSplash() {
-    BPTR envLock = Lock(kEnvPrefs, SHARED_LOCK);
-    const std::string file = envLock ? kEnvPrefs : my_prefs;
-    if (envLock) UnLock(envLock);
-    loadBehindSplash(file);
+    loadBehindSplash(settingsFileExists(kEnvPrefs) ? kEnvPrefs : my_prefs);
 }
 
 namespace {
