@@ -416,6 +416,14 @@ std::string settingsFileOf(const std::vector<std::pair<uint32_t, std::string>> &
     return "FORM" + be(uint32_t(inside.size()), 4) + inside;
 }
 
+// Many distinct tags, the Compress quality (tag 3) last of all.
+std::string settingsFileOfManyTags(uint32_t count, const std::string &quality) {
+    std::vector<std::pair<uint32_t, std::string>> records;
+    for (uint32_t tag = 1000; tag < 1000 + count; ++tag) records.emplace_back(tag, "x");
+    records.emplace_back(3, quality);
+    return settingsFileOf(records);
+}
+
 class StartUpLoad : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -475,6 +483,31 @@ TEST_F(StartUpLoad, NamedPipesWhereTheSettingsAndPlacesShouldBeCountAsMissing) {
     EXPECT_EQ(r.out, "quality=42\n") << "the program's own file was read";
     EXPECT_TRUE(fs::is_fifo(envPrefs));
     EXPECT_TRUE(fs::is_fifo(envPlaces));
+}
+
+TEST_F(StartUpLoad, ASettingsFileOf170000TagsOpensTheWindowAndQuitEndsWithZero) {
+    test_support::writeFile(envPrefs, settingsFileOfManyTags(170000, "42"));
+    ChildResult r = runAndQuit();
+    EXPECT_EQ(r.signal, 0) << "the program never showed its window";
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "quality=42\n") << "the whole file was read";
+    EXPECT_LT(test_support::readFile(envPrefs).size(), 4096u) << "the quit saved the program's 54 values in its place";
+}
+
+// Nothing runs yet and nothing is unsaved while the start-up load runs: a
+// break then ends the program at once, with 0, before its window ever
+// opened (so no window place was kept) and without a save.
+TEST_F(StartUpLoad, ABreakDuringTheLoadEndsTheProgramAtOnceWithZero) {
+    const std::string file = settingsFileOfManyTags(1000000, "42");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        test_support::writeFile(envPrefs, file);
+        ChildResult r = runProgram(KESTRIX_BINARY, {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir / "config"}, "/", sig);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(test_support::readFile(envPrefs), file) << "nothing was saved";
+        EXPECT_FALSE(fs::exists(envPlaces)) << "the main window opened";
+    }
 }
 
 }  // namespace
