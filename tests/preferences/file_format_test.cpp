@@ -142,16 +142,21 @@ TEST_F(PrefsFile, ReadingMergesUnderTheReStoreRules) {
 }
 
 // Other IFF writers collect files in a CAT or a LIST (whose PROP holds what
-// the FORMs in it share): every FORM PREF in them is read, in file order.
-TEST_F(PrefsFile, FilesCollectedInACatOrAListAreRead) {
+// the FORMs in it share), or nest a FORM in a FORM: the reader steps into
+// every FORM, and every FORM PREF is read wherever it lies, in file order.
+// What lies directly in a FORM of another type is not a group.
+TEST_F(PrefsFile, FormsPrefCollectedInACatOrAListOrNestedAreRead) {
     const uint32_t seco = PREFS_ID('S', 'E', 'C', 'O');
-    const Bytes one = prefsFile(group("JPEG", {plainRecord(1, textOf("one"))}));
-    const Bytes two = prefsFile(group("SECO", {plainRecord(2, textOf("two")), listRecord(3, {{'a'}, {'b'}})}));
+    const Bytes groupOne = group("JPEG", {plainRecord(1, textOf("one"))});
+    const Bytes groupTwo = group("SECO", {plainRecord(2, textOf("two")), listRecord(3, {{'a'}, {'b'}})});
+    const Bytes one = prefsFile(groupOne);
+    const Bytes two = prefsFile(groupTwo);
     const Value v1{kJpeg, 1, false, textOf("one"), {}};
     const Value v2{seco, 2, false, textOf("two"), {}};
     const Value v3{seco, 3, true, {}, {{'a'}, {'b'}}};
     const Bytes shared = containerOf("PROP", "PREF", group("JPEG", {plainRecord(1, textOf("shared")), plainRecord(4, textOf("prop"))}));
     const Bytes stray = group("JPEG", {plainRecord(9, textOf("stray"))});
+    const Value strayValue{kJpeg, 9, false, textOf("stray"), {}};
     struct Case {
         const char *what;
         Bytes file;
@@ -169,52 +174,23 @@ TEST_F(PrefsFile, FilesCollectedInACatOrAListAreRead) {
          {v2, v3, v1}},
         {"a PROP outside a LIST holds no groups", containerOf("CAT ", "PREF", concat(containerOf("PROP", "PREF", stray), one)),
          {v1}},
-        {"a FORM PREF inside a collected file gives its groups",
-         containerOf("CAT ", "PREF", formOf("PREF", concat(prhd(), concat(formOf("PREF", stray), group("JPEG", {plainRecord(1, textOf("one"))}))))),
-         {{kJpeg, 9, false, textOf("stray"), {}}, v1}},
+        {"a FORM PREF nested before the file's groups", prefsFile(concat(two, groupOne)), {v2, v3, v1}},
+        {"a FORM PREF nested after them", prefsFile(concat(groupOne, two)), {v1, v2, v3}},
+        {"a nested FORM PREF without a header", prefsFile(concat(formOf("PREF", groupTwo), groupOne)), {v2, v3, v1}},
+        {"FORMs PREF nested three deep", prefsFile(prefsFile(prefsFile(concat(groupTwo, groupOne)))), {v2, v3, v1}},
+        {"a FORM PREF nested in a collected file", containerOf("CAT ", "PREF", prefsFile(concat(prefsFile(stray), groupOne))),
+         {strayValue, v1}},
+        {"a FORM PREF in a FORM of another type", formOf("ILBM", concat(stray, one)), {v1}},
+        {"a FORM of another type in the FORM PREF", prefsFile(concat(formOf("ILBM", stray), groupOne)), {v1}},
+        {"a nested value read after the file's own replaces it",
+         prefsFile(concat(groupOne, formOf("PREF", group("JPEG", {plainRecord(1, textOf("later"))})))),
+         {{kJpeg, 1, false, textOf("later"), {}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(path("collected.prefs"), c.file);
         PrefsHandle *h = ObtainPrefs(lib, nullptr);
         ReadPrefsFile(lib, h, path("collected.prefs").c_str());
-        EXPECT_EQ(contents(h), c.want);
-        ReleasePrefs(lib, h);
-    }
-}
-
-// The reader steps into every FORM: a FORM PREF nested in the file's (or in
-// any FORM) gives its groups, in file order, as the file's own do. What lies
-// directly in a FORM of another type is not a group.
-TEST_F(PrefsFile, AFormPrefNestedInTheFormPrefIsRead) {
-    const uint32_t seco = PREFS_ID('S', 'E', 'C', 'O');
-    const Bytes one = group("JPEG", {plainRecord(1, textOf("one"))});
-    const Bytes two = group("SECO", {plainRecord(2, textOf("two")), listRecord(3, {{'a'}, {'b'}})});
-    const Value v1{kJpeg, 1, false, textOf("one"), {}};
-    const Value v2{seco, 2, false, textOf("two"), {}};
-    const Value v3{seco, 3, true, {}, {{'a'}, {'b'}}};
-    const Bytes stray = group("JPEG", {plainRecord(9, textOf("stray"))});
-    struct Case {
-        const char *what;
-        Bytes file;
-        std::vector<Value> want;
-    };
-    const Case cases[] = {
-        {"a FORM PREF before the file's groups", prefsFile(concat(prefsFile(two), one)), {v2, v3, v1}},
-        {"a FORM PREF after them", prefsFile(concat(one, prefsFile(two))), {v1, v2, v3}},
-        {"a FORM PREF without a header", prefsFile(concat(formOf("PREF", two), one)), {v2, v3, v1}},
-        {"FORMs PREF nested three deep", prefsFile(prefsFile(prefsFile(concat(two, one)))), {v2, v3, v1}},
-        {"a FORM PREF in a FORM of another type", formOf("ILBM", concat(stray, prefsFile(one))), {v1}},
-        {"a FORM of another type in the FORM PREF", prefsFile(concat(formOf("ILBM", stray), one)), {v1}},
-        {"a nested value read after the file's own replaces it",
-         prefsFile(concat(one, formOf("PREF", group("JPEG", {plainRecord(1, textOf("later"))})))),
-         {{kJpeg, 1, false, textOf("later"), {}}}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile(path("nested.prefs"), c.file);
-        PrefsHandle *h = ObtainPrefs(lib, nullptr);
-        ReadPrefsFile(lib, h, path("nested.prefs").c_str());
         EXPECT_EQ(contents(h), c.want);
         ReleasePrefs(lib, h);
     }
