@@ -72,8 +72,6 @@ void readGroup(Library *lib, PrefsHandle *handle, uint32_t id, const uint8_t *bo
     }
 }
 
-bool isGroupChunkId(uint32_t id) { return id == ID_FORM || id == ID_LIST || id == ID_CAT || id == ID_PROP; }
-
 // Whether the chunk the parser stands in is a group: a plain chunk other than
 // the header whose type is PREF, that is, one that lies directly in a FORM
 // PREF, wherever that FORM lies (the file itself, a CAT or LIST collecting
@@ -81,7 +79,7 @@ bool isGroupChunkId(uint32_t id) { return id == ID_FORM || id == ID_LIST || id =
 // gives the FORMs it holds). The parser steps into every FORM, so a FORM
 // PREF nested in the file's gives its groups too.
 bool isGroup(const ContextNode *cn) {
-    if (isGroupChunkId(cn->cn_ID) || cn->cn_ID == kIdPrhd) return false;
+    if (isContainerId(cn->cn_ID) || cn->cn_ID == kIdPrhd) return false;
     const ContextNode *parent = ParentChunk(cn);
     if (!parent || parent->cn_Type != kIdPref) return false;
     if (parent->cn_ID == ID_FORM) return true;

@@ -436,10 +436,11 @@ protected:
 
     // The program in a child with the test's folders; once its main window
     // is open, it prints the Compress quality shown and the user quits with
-    // Ctrl+Q. An alarm ends a program that never gets there.
+    // Ctrl+Q. An alarm ends a program that has not got there within a few
+    // seconds (it takes well under one, sanitizers and all).
     ChildResult runAndQuit() {
         return runInChild([this] {
-            alarm(30);
+            alarm(10);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             setenv("XDG_CONFIG_HOME", (fs::path(dir.path()) / "config").c_str(), 1);
             platform::testing::setProgramDir(programDir);
