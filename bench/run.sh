@@ -3,7 +3,8 @@
 # side with their ratios and targets:
 #   runner      proc_Execute against a bare shell start        (target 1.5x)
 #   console     20 MB of output into a console against cat      (no target)
-#   preferences preferences.library against QSettings           (target 0.5x)
+#   preferences preferences.library against QSettings           (target 0.5x),
+#               and ReadPrefsFile's time per record, 1k to 100k   (flat)
 #   settings    the 54 settings saved and loaded, whole path    (target 0.5x)
 #   file list   insertions into a list, and their growth        (no target)
 #   adding      a drop of 10,000 files against file --mime-type (target 1.0x)

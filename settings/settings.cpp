@@ -54,7 +54,12 @@ public:
     }
     SharedLock(const SharedLock &) = delete;
     SharedLock &operator=(const SharedLock &) = delete;
-    explicit operator bool() const { return lock_ != 0; }
+    // Only a plain file is read as settings: reading a FIFO, a socket or a
+    // device could wait for ever.
+    bool isPlainFile() const {
+        FileInfoBlock fib;
+        return lock_ && Examine(lock_, &fib) && fib.fib_DirEntryType == ST_FILE;
+    }
 
 private:
     BPTR lock_;
@@ -132,6 +137,8 @@ void setSettingsGadgets(ToolPages *pages, mui::Gauge *gauge) {
     settingsGauge = gauge;
 }
 
+bool settingsFileExists(const std::string &preffile) { return SharedLock(preffile).isPlainFile(); }
+
 void gau(mui::Gauge *gauge, long value) {
     if (gauge) gauge->set(mui::Attr::Current, value);
 }
@@ -152,7 +159,7 @@ long settingsNumber(const char *text) {
 int p_LoadPrefs(const std::string &preffile) {
     if (!settingsPages || preffile.empty()) return 0;
     SharedLock lockpref(preffile);
-    if (!lockpref) return 0;
+    if (!lockpref.isPlainFile()) return 0;
     OpenPrefs prefs;
     if (!prefs) return 0;
     ReadPrefsFile(prefs.base(), prefs.handle(), preffile.c_str());

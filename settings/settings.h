@@ -24,6 +24,10 @@ void setSettingsGadgets(ToolPages *pages, mui::Gauge *gauge);
 int p_LoadPrefs(const std::string &preffile);
 int p_SavePrefs(const std::string &preffile);
 
+// Whether there is a settings file of that name to read: a plain file. A
+// FIFO, socket, device or directory there counts as no file.
+bool settingsFileExists(const std::string &preffile);
+
 // Moves the splash gauge to value (per cent).
 void gau(mui::Gauge *gauge, long value);
 

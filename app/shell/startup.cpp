@@ -15,6 +15,7 @@
 #include "shell/hooks.h"
 #include "shell/paths.h"
 #include "shell/program_icon.h"
+#include "toolkit/application.h"
 #include "toolkit/toolkit_check.h"
 #include "toolkit/window.h"
 
@@ -49,10 +50,11 @@ void loadBehindSplash(const std::string &file) {
 }
 
 void loadSettingsBehindSplash() {
-    BPTR envLock = Lock(kEnvPrefs, SHARED_LOCK);
-    const std::string file = envLock ? kEnvPrefs : my_prefs;
-    if (envLock) UnLock(envLock);
-    loadBehindSplash(file);
+    // Nothing runs yet and nothing is unsaved: a break ends the program at
+    // once rather than after the load, which can be long (the loop that
+    // would see the break does not turn meanwhile).
+    mui::BreakEndsProgram whileLoading;
+    loadBehindSplash(settingsFileExists(kEnvPrefs) ? kEnvPrefs : my_prefs);
 }
 
 namespace {

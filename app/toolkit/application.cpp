@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <iterator>
 
 #include <QAbstractEventDispatcher>
@@ -45,7 +46,12 @@ int breakPipe[2] = {-1, -1};
 constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previousActions[std::size(kBreakSignals)];
 
+// Set while a BreakEndsProgram lives.
+std::atomic<bool> breakEnds{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 void onBreak(int) {
+    if (breakEnds.load()) _exit(0);
     Signal(SIGBREAKF_CTRL_C);
     if (breakPipe[1] >= 0) {
         char c = 'c';
@@ -219,6 +225,13 @@ void Application::processBufferedInput() {
 }
 
 void Application::setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
+
+BreakEndsProgram::BreakEndsProgram() {
+    breakEnds.store(true);
+    if (SetSignal(0, 0) & SIGBREAKF_CTRL_C) _exit(0);
+}
+
+BreakEndsProgram::~BreakEndsProgram() { breakEnds.store(false); }
 
 void Application::pauseWithoutInput(int ms) {
     const bool wasBlocked = inputBlocked_;

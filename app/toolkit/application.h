@@ -82,6 +82,19 @@ private:
     std::unique_ptr<InputFilter> filter_;
 };
 
+// While one lives, a break (Ctrl-C, SIGTERM, SIGHUP) ends the program at once
+// with return code 0, as the loop would end it but without waiting for the
+// loop: for work during which the loop does not turn and that leaves nothing
+// unsaved or running behind when cut short. A break already raised ends the
+// program as it is made.
+class BreakEndsProgram {
+public:
+    BreakEndsProgram();
+    ~BreakEndsProgram();
+    BreakEndsProgram(const BreakEndsProgram &) = delete;
+    BreakEndsProgram &operator=(const BreakEndsProgram &) = delete;
+};
+
 namespace testing {
 // Makes the next Application::create fail (or work again).
 void failApplicationCreate(bool fail);

@@ -206,12 +206,12 @@ void writePlaces(const std::map<uint32_t, QRect> &places) {
         std::snprintf(line, sizeof line, "%08x %d %d %d %d\n", id, r.x(), r.y(), r.width(), r.height());
         text += line;
     }
-    // Replaced whole or not at all: a write cut short (a full disk, the
-    // program killed) leaves the places of the last run.
+    // Replaced whole, as the settings are: a save cut short keeps the old
+    // places, and a FIFO or device in the file's place is not written to.
     BPTR file = OpenReplacement(placesFile().c_str());
     if (!file) return;
-    const bool whole = Write(file, text.data(), static_cast<int32_t>(text.size())) == static_cast<int32_t>(text.size());
-    CloseReplacement(file, whole ? DOSTRUE : DOSFALSE);
+    const bool written = Write(file, text.data(), static_cast<int32_t>(text.size())) == static_cast<int32_t>(text.size());
+    CloseReplacement(file, written ? DOSTRUE : DOSFALSE);
 }
 
 }  // namespace

@@ -151,6 +151,67 @@ void BM_QSettings_SaveLoad(benchmark::State &state) {
     }
 }
 
+// ---- reading files of many records ---------------------------------------
+
+// A file of n plain records under distinct tags, as a crafted settings file
+// holds them: the time a record must not grow with their number. The tags
+// go up one by one, or are scattered over a million (the index's worst case
+// for the processor's caches).
+std::string manyRecordsFile(uint32_t n, bool scattered) {
+    const std::string name = "many-" + std::to_string(n) + (scattered ? "-scattered" : "") + ".prefs";
+    const std::string file = fx().file(name.c_str());
+    if (std::filesystem::exists(file)) return file;
+    Library *lib = fx().lib;
+    PrefsHandle *h = ObtainPrefs(lib, nullptr);
+    for (uint32_t i = 1; i <= n; ++i) {
+        const std::string text = std::to_string(i);
+        const uint32_t tag = scattered ? i * 7919u % 1000003u + 1 : i;  // 1000003 is prime: all distinct
+        PutPrefsItem(lib, h, kJpeg, tag, text.c_str(), static_cast<uint16_t>(text.size() + 1));
+    }
+    WritePrefsFile(lib, h, file.c_str());
+    ReleasePrefs(lib, h);
+    return file;
+}
+
+void BM_Prefs_ReadRecords(benchmark::State &state) {
+    Library *lib = fx().lib;
+    const auto n = static_cast<uint32_t>(state.range(0));
+    const std::string file = manyRecordsFile(n, state.range(1) != 0);
+    for (auto _ : state) {
+        PrefsHandle *h = ObtainPrefs(lib, nullptr);
+        ReadPrefsFile(lib, h, file.c_str());
+        state.PauseTiming();  // the read alone
+        ReleasePrefs(lib, h);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+constexpr int64_t kRecordCounts[] = {1000, 10000, 100000};
+
+void recordCounts(benchmark::internal::Benchmark *b) {
+    for (int64_t scattered : {0, 1})
+        for (int64_t n : kRecordCounts) b->Args({n, scattered});
+}
+
+// Each file's time a record, and how it compares with the smallest file's.
+void printTimesPerRecord(const bench_support::MedianReporter &reporter) {
+    std::printf("\nReadPrefsFile, time per record (flat from the smallest file to the largest):\n");
+    for (int scattered : {0, 1}) {
+        auto perRecord = [&](int64_t n) {
+            return reporter.median("BM_Prefs_ReadRecords/" + std::to_string(n) + "/" + std::to_string(scattered)) *
+                   1e6 / double(n);  // ms to ns
+        };
+        const double smallest = perRecord(kRecordCounts[0]);
+        for (int64_t n : kRecordCounts) {
+            if (perRecord(n) > 0 && smallest > 0)
+                std::printf("  %7lld records, tags %-9s %7.1f ns a record  %5.2fx the smallest file's\n",
+                            static_cast<long long>(n), scattered ? "scattered" : "in order", perRecord(n),
+                            perRecord(n) / smallest);
+        }
+    }
+}
+
 // Medians of a few repetitions: the machine may be busy with other work.
 // Each runs for a span of real time: a save waits on the disk, not in this
 // process.
@@ -162,6 +223,7 @@ PREFS_BENCHMARK(BM_Prefs_Locate);
 PREFS_BENCHMARK(BM_QSettings_Get);
 PREFS_BENCHMARK(BM_Prefs_SaveLoad);
 PREFS_BENCHMARK(BM_QSettings_SaveLoad);
+PREFS_BENCHMARK(BM_Prefs_ReadRecords)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
 
 
 }  // namespace
@@ -179,6 +241,7 @@ int main(int argc, char **argv) {
         const double a = reporter.median(mine), b = reporter.median(theirs);
         if (a > 0 && b > 0) std::printf("  %-18s / %-22s %6.3f\n", mine, theirs, a / b);
     }
+    printTimesPerRecord(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -18,15 +18,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
+                medians_[nameOf(r.run_name)] = r.GetAdjustedRealTime();
     }
-    // The median time of a benchmark run with repetitions; 0 when it did not run.
+    // The median time of a benchmark run with repetitions, by its name and
+    // for one with arguments the arguments after a "/" ("BM_Read/1000"); 0
+    // when it did not run.
     double median(const std::string &name) const {
         auto it = medians_.find(name);
         return it == medians_.end() ? 0 : it->second;
     }
 
 private:
+    static std::string nameOf(const benchmark::BenchmarkName &n) {
+        return n.args.empty() ? n.function_name : n.function_name + "/" + n.args;
+    }
+
     std::map<std::string, double> medians_;
 };
 

@@ -22,16 +22,6 @@ thread_local int32_t ioErr = 0;
 
 bool isConsoleName(const char *name) { return std::strncmp(name, "CON:", 4) == 0; }
 
-int openFlags(int32_t mode, bool *ok) {
-    *ok = true;
-    switch (mode) {
-        case MODE_NEWFILE: return O_RDWR | O_CREAT | O_TRUNC;
-        case MODE_OLDFILE: return O_RDWR;
-        case MODE_READWRITE: return O_RDWR | O_CREAT;
-        default: *ok = false; return 0;
-    }
-}
-
 int openRetrying(const char *path, int flags) {
     int fd;
     do fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
@@ -39,31 +29,59 @@ int openRetrying(const char *path, int flags) {
     return fd;
 }
 
-// An open descriptor of a regular file for path, or -1 with IoErr set.
-int openPlainFile(const char *name, int32_t mode) {
-    bool known = false;
-    int flags = openFlags(mode, &known);
-    if (!known) {
-        SetIoErr(ERROR_BAD_NUMBER);
+int refuseType() {
+    SetIoErr(ERROR_OBJECT_WRONG_TYPE);
+    return -1;
+}
+
+// A file to read, which only a regular file is: a FIFO waits for a writer
+// (in the open and in every read), a device or a socket need never end. They
+// open as no file, without waiting. The type is looked at before the open,
+// so that no device is opened for nothing, and on the descriptor that will
+// be read.
+int openOldFile(const std::string &path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refuseType();
+    int fd = openRetrying(path.c_str(), O_RDWR | O_NONBLOCK);
+    // An existing file we may only read still opens, for reading.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
+        fd = openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        setIoErrFromErrno(errno, Access::Read);
         return -1;
     }
-    if (mode != MODE_OLDFILE) prepareWrite(name);
-    std::string path = expandName(name);
-    int fd = openRetrying(path.c_str(), flags);
-    // An existing file we may only read still opens, for reading.
-    if (fd < 0 && mode == MODE_OLDFILE && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
-        fd = openRetrying(path.c_str(), O_RDONLY);
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return refuseType();
+    }
+    return fd;
+}
+
+// A file to write, made when it is missing; -1 with IoErr set.
+int openNewFile(const char *name, int flags) {
+    prepareWrite(name);
+    int fd = openRetrying(expandName(name).c_str(), flags);
     if (fd < 0) {
-        setIoErrFromErrno(errno, mode == MODE_OLDFILE ? Access::Read : Access::Write);
+        setIoErrFromErrno(errno, Access::Write);
         return -1;
     }
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        SetIoErr(ERROR_OBJECT_WRONG_TYPE);
-        return -1;
+        return refuseType();
     }
     return fd;
+}
+
+// An open descriptor for name, or -1 with IoErr set.
+int openPlainFile(const char *name, int32_t mode) {
+    switch (mode) {
+        case MODE_OLDFILE: return openOldFile(expandName(name));
+        case MODE_NEWFILE: return openNewFile(name, O_RDWR | O_CREAT | O_TRUNC);
+        case MODE_READWRITE: return openNewFile(name, O_RDWR | O_CREAT);
+        default: SetIoErr(ERROR_BAD_NUMBER); return -1;
+    }
 }
 
 FileHandle *handleOf(BPTR file) {

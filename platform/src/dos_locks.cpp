@@ -17,10 +17,6 @@
 namespace platform::detail {
 namespace {
 
-constexpr int32_t kDirectoryType = 2;
-constexpr int32_t kRootType = 1;
-constexpr int32_t kFileType = -3;
-
 DosLock *lockOf(BPTR b) {
     DosLock *lock = lockFromBptr(b);
     if (!lock) SetIoErr(ERROR_REQUIRED_ARG_MISSING);
@@ -107,7 +103,7 @@ int32_t Examine(BPTR b, struct FileInfoBlock *fib) {
     }
     std::memset(fib, 0, sizeof *fib);
     bool root = lock->path == "/";
-    fib->fib_DirEntryType = !S_ISDIR(st.st_mode) ? kFileType : root ? kRootType : kDirectoryType;
+    fib->fib_DirEntryType = S_ISREG(st.st_mode) ? ST_FILE : !S_ISDIR(st.st_mode) ? ST_PIPEFILE : root ? ST_ROOT : ST_USERDIR;
     copyCut(fib->fib_FileName, FIB_NAME_SIZE, root ? "/" : lock->path.substr(lock->path.rfind('/') + 1));
     fib->fib_Size = S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size);
     copyCut(fib->fib_Comment, FIB_COMMENT_SIZE, commentOf(lock->path));

@@ -2,13 +2,10 @@
 // over it, so that a failed or interrupted write leaves the old file as it
 // was.
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +13,7 @@
 
 #include "dos_internal.h"
 #include "filehandle.h"
+#include "replacement_files.h"
 
 namespace platform::detail {
 
@@ -28,7 +26,6 @@ struct Replacement {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
-constexpr int kNameTries = 100;
 
 std::string directoryOf(const std::string &path) {
     size_t slash = path.rfind('/');
@@ -62,30 +59,6 @@ std::string followLinks(std::string path) {
     }
     errno = ELOOP;
     return {};
-}
-
-// A fixed-length hidden name: a long target name still leaves room for it,
-// and nobody else can guess it to have it ready as a link.
-std::string temporaryName() {
-    static std::atomic<uint32_t> counter{0};
-    uint32_t random = 0;
-    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) random = 0;
-    char name[32];
-    std::snprintf(name, sizeof name, ".kestrix-%08x%08x.tmp", unsigned(getpid()) ^ random,
-                  unsigned(counter.fetch_add(1)));
-    return name;
-}
-
-// Creates the new file, for this process alone; -1 with errno set.
-int createTemporary(const std::string &directory, mode_t mode, std::string *path) {
-    for (int tries = 0; tries < kNameTries; ++tries) {
-        *path = directory + temporaryName();
-        int fd;
-        do fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        while (fd < 0 && errno == EINTR);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 // The owner first: a change of owner clears set-ID bits that the mode then
@@ -144,9 +117,11 @@ BPTR OpenReplacement(const char *name) {
         return 0;
     }
     r->directory = directoryOf(r->target);
+    // What saves killed before they were done left behind.
+    removeStaleReplacementFiles(r->directory);
     // Private until it has the target's mode; a new target gets the mode any
     // new file gets.
-    int fd = createTemporary(r->directory, exists ? 0600 : 0666, &r->temporary);
+    int fd = createReplacementFile(r->directory, exists ? 0600 : 0666, &r->temporary);
     if (fd < 0) {
         setIoErrFromErrno(errno, Access::Write);
         return 0;
@@ -166,6 +141,9 @@ int32_t CloseReplacement(BPTR file, int32_t keep) {
     // On the disk before it replaces the old file: a crash cannot leave an
     // empty file behind the rename.
     bool ok = keep && Flush(file) != DOSFALSE;
+    // The hold on the new file (replacement_files.h) lasts until it is
+    // renamed or deleted: a copy of the descriptor keeps it past the close.
+    const int hold = ::fcntl(fh->fd, F_DUPFD_CLOEXEC, 0);
     ok = Close(file) != DOSFALSE && ok;
     if (ok && ::rename(r->temporary.c_str(), r->target.c_str()) != 0) {
         setIoErrFromErrno(errno, Access::Write);
@@ -175,8 +153,9 @@ int32_t CloseReplacement(BPTR file, int32_t keep) {
         int32_t why = IoErr();
         ::unlink(r->temporary.c_str());
         SetIoErr(why);
-        return DOSFALSE;
     }
+    if (hold >= 0) ::close(hold);
+    if (!ok) return DOSFALSE;
     syncDirectory(r->directory);
     return DOSTRUE;
 }

@@ -33,7 +33,7 @@ std::atomic_ref<uint32_t> refsOf(PrefsHandle *handle) { return std::atomic_ref<u
 // the list and no entry is at work on it, so nobody else can reach it.
 void dropRef(PrefsBase *base, PrefsHandle *handle) {
     if (refsOf(handle).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    emptyHandle(base, handle);  // what an entry stored after the last release
+    tearDownStore(base, handle);  // with what an entry stored after the last release
     freeBlock(base, handle);
 }
 
@@ -99,8 +99,11 @@ PrefsHandle *obtainPrefs(Library *lib, const char *name) {
     if (!found) {
         found = static_cast<PrefsHandle *>(allocBlock(base, sizeof(PrefsHandle)));
         if (!found) return nullptr;
+        if (!setUpStore(base, found)) {
+            freeBlock(base, found);
+            return nullptr;
+        }
         InitSemaphore(&found->lock);
-        NewList(&found->groups);
         std::memcpy(found->name, wanted, kNameSize);
         found->refs = 1;  // the list's
         AddTail(&base->handles, &found->node);

@@ -72,47 +72,29 @@ void readGroup(Library *lib, PrefsHandle *handle, uint32_t id, const uint8_t *bo
     }
 }
 
-// Tells the group chunks among the chunks the parser enters. A group is a
-// plain chunk other than the header directly in a FORM PREF, or in a PROP PREF
-// (the properties a LIST gives the FORMs it holds); that FORM or PROP must be
-// the file itself or lie in CATs and LISTs only, as other IFF writers collect
-// files. Nested FORMs (with all they hold) and FORMs of other types hold no
-// groups. Kept as two depths, so deep nesting costs nothing per chunk.
-class GroupFinder {
-public:
-    bool isGroup(const ContextNode *cn, int32_t depth) {
-        // Forget the levels left since the last chunk.
-        if (openDepth_ >= depth) openDepth_ = depth - 1;
-        if (prefsDepth_ >= depth) prefsDepth_ = 0;
-        bool inOpen = openDepth_ == depth - 1;  // every level above is a CAT or LIST
-        if (cn->cn_ID == ID_CAT || cn->cn_ID == ID_LIST) {
-            if (inOpen) openDepth_ = depth;
-            return false;
-        }
-        if (cn->cn_ID == ID_FORM || cn->cn_ID == ID_PROP) {
-            const ContextNode *parent = ParentChunk(cn);
-            bool prefs = cn->cn_Type == kIdPref &&
-                         (cn->cn_ID == ID_FORM || (parent && parent->cn_ID == ID_LIST));
-            if (inOpen && prefs) prefsDepth_ = depth;
-            return false;
-        }
-        return depth > 1 && prefsDepth_ == depth - 1 && cn->cn_ID != kIdPrhd;
-    }
-
-private:
-    int32_t openDepth_ = 0;   // levels 1 to this are CATs and LISTs
-    int32_t prefsDepth_ = 0;  // the level of the FORM PREF below them, or 0
-};
+// Whether the chunk the parser stands in is a group: a plain chunk other than
+// the header whose type is PREF, that is, one that lies directly in a FORM
+// PREF, wherever that FORM lies (the file itself, a CAT or LIST collecting
+// files, another FORM), or in a PROP PREF of a LIST (the properties the LIST
+// gives the FORMs it holds). The parser steps into every FORM, so a FORM
+// PREF nested in the file's gives its groups too.
+bool isGroup(const ContextNode *cn) {
+    if (isContainerId(cn->cn_ID) || cn->cn_ID == kIdPrhd) return false;
+    const ContextNode *parent = ParentChunk(cn);
+    if (!parent || parent->cn_Type != kIdPref) return false;
+    if (parent->cn_ID == ID_FORM) return true;
+    const ContextNode *list = ParentChunk(parent);
+    return parent->cn_ID == ID_PROP && list && list->cn_ID == ID_LIST;
+}
 
 void readChunks(Library *lib, PrefsHandle *handle, IFFHandle *iff) {
     PrefsBase *base = baseOf(lib);
-    GroupFinder groups;
     for (;;) {
         int32_t r = ParseIFF(iff, IFFPARSE_STEP);
         if (r == IFFERR_EOC) continue;
         if (r) return;  // the end, or damage
         ContextNode *cn = CurrentChunk(iff);
-        if (!groups.isGroup(cn, iff->iff_Depth)) continue;
+        if (!isGroup(cn)) continue;
         auto size = static_cast<uint32_t>(cn->cn_Size);
         auto *body = static_cast<uint8_t *>(allocBlock(base, size));
         if (!body) continue;  // too big for memory: the next chunks may still fit

@@ -42,7 +42,7 @@ void writeItem(ChunkWriter &out, Item *item) {
         out.padded(itemBytes(item), item->size);
         return;
     }
-    Element *e = first<Element>(itemElements(item));
+    Element *e = first<Element>(&itemElements(item)->list);
     if (!e) return;  // an empty list has no record
     out.u32(item->tag);
     out.u16(PREFS_LIST_SIZE);

@@ -1,52 +1,21 @@
 #include "store.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 
+#include "element_list.h"
 #include "handles.h"
 #include "pool.h"
+#include "record_index.h"
 
 namespace prefs {
 
 namespace {
 
-Group *findGroup(PrefsHandle *handle, uint32_t id) {
-    for (Group *g = first<Group>(&handle->groups); g; g = next(g))
-        if (g->id == id) return g;
-    return nullptr;
-}
+Group *findGroup(PrefsHandle *handle, uint32_t id) { return handle->byId->find(id); }
 
-// A linear scan, but programs mostly go through a group in order (Kestrix
-// loads and saves tags 1 to 53 and 90): the item found last, and the one
-// after it, are tried first. A tag is held by one item at most, so this finds
-// what the scan finds. Readers under the shared lock update the hint at once,
-// hence the atomic access; an item is removed only under the exclusive lock,
-// which clears the hint (forgetFound).
-Item *findItem(Group *group, uint32_t tag) {
-    std::atomic_ref<Item *> hint(group->lastFound);
-    if (Item *last = hint.load(std::memory_order_relaxed)) {
-        if (last->tag == tag) return last;
-        Item *after = next(last);
-        if (after && after->tag == tag) {
-            hint.store(after, std::memory_order_relaxed);
-            return after;
-        }
-    }
-    for (Item *it = first<Item>(&group->items); it; it = next(it)) {
-        if (it->tag == tag) {
-            hint.store(it, std::memory_order_relaxed);
-            return it;
-        }
-    }
-    return nullptr;
-}
-
-void forgetFound(Group *group, Item *item) {
-    std::atomic_ref<Item *> hint(group->lastFound);
-    if (hint.load(std::memory_order_relaxed) == item) hint.store(nullptr, std::memory_order_relaxed);
-}
+Item *findItem(Group *group, uint32_t tag) { return group->byTag->find(tag); }
 
 Item *findItem(PrefsHandle *handle, uint32_t id, uint32_t tag) {
     if (id == 0 || tag == 0) return nullptr;
@@ -54,52 +23,72 @@ Item *findItem(PrefsHandle *handle, uint32_t id, uint32_t tag) {
     return g ? findItem(g, tag) : nullptr;
 }
 
-Element *elementAt(Item *item, uint32_t index) {
-    Element *e = first<Element>(itemElements(item));
-    while (e && index--) e = next(e);
-    return e;
+void freeGroup(PrefsBase *base, Group *g) {
+    deleteIndex(base, g->byTag);
+    freeBlock(base, g);
 }
 
 // Called with the handle lock held exclusively.
 Group *findOrAddGroup(PrefsBase *base, PrefsHandle *handle, uint32_t id) {
-    if (Group *g = findGroup(handle, id)) return g;
+    Group **place = handle->byId->place(id);
+    if (!place) return nullptr;
+    if (*place) return *place;
     SemaphoreGuard nested(&handle->lock, SemaphoreGuard::Exclusive);  // creating takes it again: a nested take never blocks its owner
     auto *g = static_cast<Group *>(allocBlock(base, sizeof(Group)));
-    if (!g) return nullptr;
+    ItemIndex *byTag = g ? newIndex<ItemIndex>(base) : nullptr;
+    if (!byTag) {
+        freeBlock(base, g);
+        handle->byId->drop(id);
+        return nullptr;
+    }
     g->id = id;
     NewList(&g->items);
+    g->byTag = byTag;
     AddTail(&handle->groups, &g->node);
-    return g;
+    return *place = g;
 }
 
 Item *newItem(PrefsBase *base, uint32_t tag, const void *bytes, uint16_t size) {
     bool list = size == PREFS_LIST_SIZE;
     size_t bytesEnd = offsetof(Item, size) + sizeof(uint16_t) + (list ? 0 : size);
-    size_t length = list ? kElementListOffset + sizeof(List) : std::max(sizeof(Item), bytesEnd);
+    size_t length = list ? kElementListOffset + sizeof(ElementList) : std::max(sizeof(Item), bytesEnd);
     auto *item = static_cast<Item *>(allocBlock(base, length));
     if (!item) return nullptr;
     item->tag = tag;
     item->size = size;
-    if (list) NewList(itemElements(item));
+    if (list) initElements(itemElements(item));
     else CopyMem(bytes, itemBytes(item), size);
     return item;
 }
 
 void freeItem(PrefsBase *base, Item *item) {
     if (isList(item)) {
-        while (Node *e = RemHead(itemElements(item))) freeBlock(base, e);
+        while (Node *e = RemHead(&itemElements(item)->list)) freeBlock(base, e);
     }
     freeBlock(base, item);
 }
 
 }  // namespace
 
+bool setUpStore(PrefsBase *base, PrefsHandle *handle) {
+    NewList(&handle->groups);
+    handle->byId = newIndex<GroupIndex>(base);
+    return handle->byId != nullptr;
+}
+
 void emptyHandle(PrefsBase *base, PrefsHandle *handle) {
     while (Node *gn = RemHead(&handle->groups)) {
         auto *g = reinterpret_cast<Group *>(gn);
         while (Node *in = RemHead(&g->items)) freeItem(base, reinterpret_cast<Item *>(in));
-        freeBlock(base, g);
+        freeGroup(base, g);
     }
+    if (handle->byId) handle->byId->clear();
+}
+
+void tearDownStore(PrefsBase *base, PrefsHandle *handle) {
+    emptyHandle(base, handle);
+    deleteIndex(base, handle->byId);
+    handle->byId = nullptr;
 }
 
 void putPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, const void *bytes, uint16_t size) {
@@ -110,7 +99,9 @@ void putPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, 
     if (!bytes && size != PREFS_LIST_SIZE && size != 0) return;
     Group *g = findOrAddGroup(base, handle, id);
     if (!g) return;
-    Item *old = findItem(g, tag);
+    Item **place = g->byTag->place(tag);
+    if (!place) return;
+    Item *old = *place;
     if (old && old->size == size) {
         if (!isList(old)) CopyMem(bytes, itemBytes(old), size);
         return;  // a list item stays as it is
@@ -118,12 +109,15 @@ void putPrefsItem(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, 
     // The new item is made before the old one goes: the bytes may come from
     // the old value itself (LocatePrefsItem), and out of memory keeps it.
     Item *item = newItem(base, tag, bytes, size);
-    if (!item) return;
+    if (!item) {
+        if (!old) g->byTag->drop(tag);
+        return;
+    }
     if (old) {
-        forgetFound(g, old);
         Remove(&old->node);
         freeItem(base, old);
     }
+    *place = item;
     AddTail(&g->items, &item->node);
 }
 
@@ -155,29 +149,24 @@ void putPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t ta
     if (id == 0 || tag == 0 || length == 0 || !bytes) return;
     Group *g = findOrAddGroup(base, handle, id);
     if (!g) return;
-    Item *item = findItem(g, tag);
-    if (!item) {
-        item = newItem(base, tag, nullptr, PREFS_LIST_SIZE);
-        if (!item) return;
-        AddTail(&g->items, &item->node);
+    Item **place = g->byTag->place(tag);
+    if (!place) return;
+    if (!*place) {
+        Item *list = newItem(base, tag, nullptr, PREFS_LIST_SIZE);
+        if (!list) {
+            g->byTag->drop(tag);
+            return;
+        }
+        *place = list;
+        AddTail(&g->items, &list->node);
     }
+    Item *item = *place;
     if (!isList(item)) return;
     auto *e = static_cast<Element *>(allocBlock(base, offsetof(Element, length) + sizeof(uint16_t) + length));
     if (!e) return;
     e->length = length;
     CopyMem(bytes, elementBytes(e), length);
-    List *elements = itemElements(item);
-    if (Element *old = elementAt(item, index)) {
-        Remove(&old->node);
-        freeBlock(base, old);
-    }
-    if (index == 0) {
-        AddHead(elements, &e->node);
-    } else if (Element *before = elementAt(item, index - 1)) {
-        Insert(elements, &e->node, &before->node);
-    } else {
-        AddTail(elements, &e->node);
-    }
+    freeBlock(base, placeElement(itemElements(item), e, index));
 }
 
 uint32_t copyPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, void *buffer,
@@ -186,7 +175,7 @@ uint32_t copyPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32
     if (!access) return 0;
     Item *item = findItem(handle, id, tag);
     if (!item || !isList(item)) return 0;
-    Element *e = elementAt(item, index);
+    Element *e = elementAt(itemElements(item), index);
     if (!e) return 0;
     uint16_t n = std::min(bufferSize, e->length);
     CopyMem(elementBytes(e), buffer, n);
@@ -198,9 +187,8 @@ uint32_t dropPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32
     if (!access) return 0;
     Item *item = findItem(handle, id, tag);
     if (!item || !isList(item)) return 0;
-    Element *e = elementAt(item, index);
+    Element *e = takeElement(itemElements(item), index);
     if (!e) return 0;
-    Remove(&e->node);
     freeBlock(baseOf(lib), e);
     return 1;
 }

@@ -16,7 +16,11 @@ uint32_t copyPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32
                           uint16_t bufferSize, uint32_t index);
 uint32_t dropPrefsElement(Library *lib, PrefsHandle *handle, uint32_t id, uint32_t tag, uint32_t index);
 
-// Frees every group, item and element of the handle.
+// A new handle's empty store; false when out of memory.
+bool setUpStore(PrefsBase *base, PrefsHandle *handle);
+// Frees every group, item and element of the handle; the store stays, empty.
 void emptyHandle(PrefsBase *base, PrefsHandle *handle);
+// Frees all of the store, before the handle itself goes.
+void tearDownStore(PrefsBase *base, PrefsHandle *handle);
 
 }  // namespace prefs

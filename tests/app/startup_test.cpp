@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <string.h>
 #include <unistd.h>
@@ -14,14 +15,18 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
+#include "pages/compress_page.h"
+#include "pages/tool_pages.h"
 #include "platform/icon.h"
 #include "runner/runner.h"
 #include "platform/testing.h"
@@ -31,7 +36,9 @@
 #include "shell/program_icon.h"
 #include "shell/startup.h"
 #include "toolkit/application.h"
+#include "toolkit/gadgets.h"
 #include "toolkit/window.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -372,7 +379,9 @@ TEST(Shutdown, TermAndHangUpLetRunningCommandsEndAndTheirConsolesCloseFirst) {
                 while (!QCoreApplication::instance()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 static std::function<void()> attempt;
                 attempt = [sig, marker] {
-                    if (!kestrix::gui || !kestrix::gui->win->getNumber(mui::Attr::Open)) {
+                    // Ctrl+Q reaches the window the user works in.
+                    if (!kestrix::gui || !kestrix::gui->win->getNumber(mui::Attr::Open) ||
+                        !kestrix::gui->win->mainWindow()->isActiveWindow()) {
                         QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
                         return;
                     }
@@ -388,6 +397,121 @@ TEST(Shutdown, TermAndHangUpLetRunningCommandsEndAndTheirConsolesCloseFirst) {
         EXPECT_EQ(r.exitCode, 0) << strsignal(sig) << " " << r.err;
         EXPECT_TRUE(fs::exists(marker)) << strsignal(sig) << ": the command ran to its end";
         fs::remove(marker);
+    }
+}
+
+// ---- the settings load at start-up -------------------------------------
+
+// A settings file of the program's format: one chunk "JPEG" with these texts.
+std::string settingsFileOf(const std::vector<std::pair<uint32_t, std::string>> &records) {
+    auto be = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = bytes - 1; i >= 0; --i) out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string body;
+    for (const auto &[tag, text] : records) {
+        const std::string bytes = text + '\0';
+        body += be(tag, 4) + be(uint32_t(bytes.size()), 2) + bytes + (bytes.size() % 2 ? std::string(1, '\0') : "");
+    }
+    body += be(0, 4);
+    const std::string inside =
+        "PREF" + std::string("PRHD") + be(6, 4) + std::string("\x01\0\0\0\0\0", 6) + "JPEG" + be(uint32_t(body.size()), 4) + body;
+    return "FORM" + be(uint32_t(inside.size()), 4) + inside;
+}
+
+// Many distinct tags, the Compress quality (tag 3) last of all.
+std::string settingsFileOfManyTags(uint32_t count, const std::string &quality) {
+    std::vector<std::pair<uint32_t, std::string>> records;
+    for (uint32_t tag = 1000; tag < 1000 + count; ++tag) records.emplace_back(tag, "x");
+    records.emplace_back(3, quality);
+    return settingsFileOf(records);
+}
+
+class StartUpLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(envDir);
+        fs::create_directories(programDir);
+        // The program's own folder finds the library in its libs/ as the
+        // build folder's does.
+        fs::create_directory_symlink(fs::path(KESTRIX_BINARY).parent_path() / "libs", programDir + "libs");
+    }
+
+    // The program in a child with the test's folders; once its main window
+    // is open, it prints the Compress quality shown and the user quits with
+    // Ctrl+Q. An alarm ends a program that has not got there within a few
+    // seconds (it takes well under one, sanitizers and all).
+    ChildResult runAndQuit() {
+        return runInChild([this] {
+            alarm(10);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("XDG_CONFIG_HOME", (fs::path(dir.path()) / "config").c_str(), 1);
+            platform::testing::setProgramDir(programDir);
+            std::thread([] {
+                while (!QCoreApplication::instance()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                static std::function<void()> attempt;
+                attempt = [] {
+                    // Ctrl+Q reaches the window the user works in.
+                    if (!kestrix::gui || !kestrix::gui->win->getNumber(mui::Attr::Open) ||
+                        !kestrix::gui->win->mainWindow()->isActiveWindow()) {
+                        QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
+                        return;
+                    }
+                    std::printf("quality=%ld\n", kestrix::gui->pages->compress().slide_CjpegQuality->getNumber(mui::Attr::Value));
+                    std::fflush(stdout);
+                    QTest::keyClick(kestrix::gui->win->mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+                };
+                QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
+            }).detach();
+            return kestrix::runKestrix();
+        });
+    }
+
+    test_support::TempDir dir;
+    const std::string envDir = dir / "config/kestrix/";
+    const std::string envPrefs = envDir + "Kestrix.prefs";
+    const std::string envPlaces = envDir + "Kestrix.windows";
+    const std::string programDir = dir / "program/";
+};
+
+// Nobody writes to these pipes: reading one would wait for ever. They count
+// as missing, so the program's own settings are loaded, and the quit does not
+// write into them.
+TEST_F(StartUpLoad, NamedPipesWhereTheSettingsAndPlacesShouldBeCountAsMissing) {
+    ASSERT_EQ(mkfifo(envPrefs.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(envPlaces.c_str(), 0600), 0);
+    test_support::writeFile(programDir + "Kestrix.prefs", settingsFileOf({{3, "42"}}));
+    ChildResult r = runAndQuit();
+    EXPECT_EQ(r.signal, 0) << "the program never showed its window";
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "quality=42\n") << "the program's own file was read";
+    EXPECT_TRUE(fs::is_fifo(envPrefs));
+    EXPECT_TRUE(fs::is_fifo(envPlaces));
+}
+
+TEST_F(StartUpLoad, ASettingsFileOf170000TagsOpensTheWindowAndQuitEndsWithZero) {
+    test_support::writeFile(envPrefs, settingsFileOfManyTags(170000, "42"));
+    ChildResult r = runAndQuit();
+    EXPECT_EQ(r.signal, 0) << "the program never showed its window";
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "quality=42\n") << "the whole file was read";
+    EXPECT_LT(test_support::readFile(envPrefs).size(), 4096u) << "the quit saved the program's 54 values in its place";
+}
+
+// Nothing runs yet and nothing is unsaved while the start-up load runs: a
+// break then ends the program at once, with 0, before its window ever
+// opened (so no window place was kept) and without a save.
+TEST_F(StartUpLoad, ABreakDuringTheLoadEndsTheProgramAtOnceWithZero) {
+    const std::string file = settingsFileOfManyTags(1000000, "42");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        test_support::writeFile(envPrefs, file);
+        ChildResult r = runProgram(KESTRIX_BINARY, {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir / "config"}, "/", sig);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(test_support::readFile(envPrefs), file) << "nothing was saved";
+        EXPECT_FALSE(fs::exists(envPlaces)) << "the main window opened";
     }
 }
 

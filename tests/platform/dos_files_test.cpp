@@ -1,8 +1,12 @@
 // Open, Read, Write, Seek, DeleteFile, Rename and IoErr on plain files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <string>
@@ -125,6 +129,37 @@ TEST(DosFiles, DirectoriesAndMissingFoldersDoNotOpen) {
     EXPECT_EQ(IoErr(), ERROR_OBJECT_NOT_FOUND);
 }
 
+// Reading one of these could wait for ever: an old file that is no regular
+// file opens as none, at once. A regular file opens as before, its
+// descriptor an ordinary blocking one.
+TEST(DosFiles, OnlyRegularFilesOpenAsOldFiles) {
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir / "socket";
+    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    const std::string link = dir / "link-to-fifo";
+    std::filesystem::create_symlink(fifo, link);
+    for (const std::string &name : {fifo, socketPath, link, std::string("/dev/null"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(name);
+        SetIoErr(0);
+        EXPECT_EQ(Open(name.c_str(), MODE_OLDFILE), 0u);
+        EXPECT_EQ(IoErr(), ERROR_OBJECT_WRONG_TYPE);
+    }
+    close(sock);
+
+    const std::string file = dir / "file";
+    writeFile(file, "data");
+    BPTR f = Open(file.c_str(), MODE_OLDFILE);
+    ASSERT_NE(f, 0u);
+    EXPECT_FALSE(fcntl(platform::detail::fromBptr(f)->fd, F_GETFL) & O_NONBLOCK);
+    Close(f);
+}
+
 TEST(DosFiles, ReadOnlyFileOpensForReadingOnly) {
     if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     TempDir dir;
@@ -240,7 +275,7 @@ TEST(DosFiles, BadArgumentsFailCleanly) {
     EXPECT_EQ(Seek(0, 0, OFFSET_BEGINNING), -1);
     EXPECT_EQ(Close(0), DOSTRUE);
     EXPECT_EQ(Flush(0), DOSFALSE);
-    BPTR device = Open("/dev/null", MODE_OLDFILE);  // cannot sync, has nothing to lose
+    BPTR device = Open("/dev/null", MODE_NEWFILE);  // cannot sync, has nothing to lose
     EXPECT_EQ(Flush(device), DOSTRUE);
     Close(device);
     TempDir dir;

@@ -90,15 +90,24 @@ TEST(DosLocks, ExamineTellsFilesFromDirectories) {
 
     BPTR file = Lock((dir / "pic one.jpg").c_str(), SHARED_LOCK);
     ASSERT_EQ(Examine(file, &fib), DOSTRUE);
-    EXPECT_LT(fib.fib_DirEntryType, 0);
+    EXPECT_EQ(fib.fib_DirEntryType, ST_FILE);
     EXPECT_STREQ(fib.fib_FileName, "pic one.jpg");
     EXPECT_EQ(fib.fib_Size, 1234);
     EXPECT_STREQ(fib.fib_Comment, "");
 
     BPTR drawer = Lock((dir / "drawer").c_str(), SHARED_LOCK);
     ASSERT_EQ(Examine(drawer, &fib), DOSTRUE);
-    EXPECT_GT(fib.fib_DirEntryType, 0);
+    EXPECT_EQ(fib.fib_DirEntryType, ST_USERDIR);
     EXPECT_STREQ(fib.fib_FileName, "drawer");
+
+    // Files that are not plain ones: a read of them could wait for ever.
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const std::string &other : {dir / "pipe", std::string("/dev/null")}) {
+        BPTR lock = Lock(other.c_str(), SHARED_LOCK);
+        ASSERT_EQ(Examine(lock, &fib), DOSTRUE) << other;
+        EXPECT_EQ(fib.fib_DirEntryType, ST_PIPEFILE) << other;
+        UnLock(lock);
+    }
 
     // The object went away after it was locked.
     std::filesystem::remove(dir / "pic one.jpg");

@@ -103,6 +103,10 @@ protected:
             int other = (t + round) % kThreads;
             Bytes seen = copy(shared, groupOf(other), 3);
             if (!seen.empty() && seen != valueOf(other, seen[1], 3)) fail("a torn value of another task");
+            // Their lists too, while their owners change them, and several
+            // tasks go through each list at once.
+            for (const Bytes &element : elements(shared, groupOf(other), kListTag))
+                if (element.size() != 2 || element[0] != other) fail("a torn element of another task");
 
             // A named handle of everyone's, coming and going: while this task
             // holds it, its own value stays.

@@ -1,5 +1,9 @@
 // The preferences file as the library writes and reads it: exact bytes,
 // round trips, merging into a handle.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "prefs_fixture.h"
 
 namespace prefs_test {
@@ -138,16 +142,21 @@ TEST_F(PrefsFile, ReadingMergesUnderTheReStoreRules) {
 }
 
 // Other IFF writers collect files in a CAT or a LIST (whose PROP holds what
-// the FORMs in it share): every FORM PREF in them is read, in file order.
-TEST_F(PrefsFile, FilesCollectedInACatOrAListAreRead) {
+// the FORMs in it share), or nest a FORM in a FORM: the reader steps into
+// every FORM, and every FORM PREF is read wherever it lies, in file order.
+// What lies directly in a FORM of another type is not a group.
+TEST_F(PrefsFile, FormsPrefCollectedInACatOrAListOrNestedAreRead) {
     const uint32_t seco = PREFS_ID('S', 'E', 'C', 'O');
-    const Bytes one = prefsFile(group("JPEG", {plainRecord(1, textOf("one"))}));
-    const Bytes two = prefsFile(group("SECO", {plainRecord(2, textOf("two")), listRecord(3, {{'a'}, {'b'}})}));
+    const Bytes groupOne = group("JPEG", {plainRecord(1, textOf("one"))});
+    const Bytes groupTwo = group("SECO", {plainRecord(2, textOf("two")), listRecord(3, {{'a'}, {'b'}})});
+    const Bytes one = prefsFile(groupOne);
+    const Bytes two = prefsFile(groupTwo);
     const Value v1{kJpeg, 1, false, textOf("one"), {}};
     const Value v2{seco, 2, false, textOf("two"), {}};
     const Value v3{seco, 3, true, {}, {{'a'}, {'b'}}};
     const Bytes shared = containerOf("PROP", "PREF", group("JPEG", {plainRecord(1, textOf("shared")), plainRecord(4, textOf("prop"))}));
     const Bytes stray = group("JPEG", {plainRecord(9, textOf("stray"))});
+    const Value strayValue{kJpeg, 9, false, textOf("stray"), {}};
     struct Case {
         const char *what;
         Bytes file;
@@ -165,9 +174,17 @@ TEST_F(PrefsFile, FilesCollectedInACatOrAListAreRead) {
          {v2, v3, v1}},
         {"a PROP outside a LIST holds no groups", containerOf("CAT ", "PREF", concat(containerOf("PROP", "PREF", stray), one)),
          {v1}},
-        {"a FORM inside a collected file holds no groups",
-         containerOf("CAT ", "PREF", formOf("PREF", concat(prhd(), concat(formOf("PREF", stray), group("JPEG", {plainRecord(1, textOf("one"))}))))),
-         {v1}},
+        {"a FORM PREF nested before the file's groups", prefsFile(concat(two, groupOne)), {v2, v3, v1}},
+        {"a FORM PREF nested after them", prefsFile(concat(groupOne, two)), {v1, v2, v3}},
+        {"a nested FORM PREF without a header", prefsFile(concat(formOf("PREF", groupTwo), groupOne)), {v2, v3, v1}},
+        {"FORMs PREF nested three deep", prefsFile(prefsFile(prefsFile(concat(groupTwo, groupOne)))), {v2, v3, v1}},
+        {"a FORM PREF nested in a collected file", containerOf("CAT ", "PREF", prefsFile(concat(prefsFile(stray), groupOne))),
+         {strayValue, v1}},
+        {"a FORM PREF in a FORM of another type", formOf("ILBM", concat(stray, one)), {v1}},
+        {"a FORM of another type in the FORM PREF", prefsFile(concat(formOf("ILBM", stray), groupOne)), {v1}},
+        {"a nested value read after the file's own replaces it",
+         prefsFile(concat(groupOne, formOf("PREF", group("JPEG", {plainRecord(1, textOf("later"))})))),
+         {{kJpeg, 1, false, textOf("later"), {}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +227,29 @@ TEST_F(PrefsFile, AMissingFileLeavesTheHandleAsItWas) {
     ReadPrefsFile(lib, h, path("nothing.prefs").c_str());
     ReadPrefsFile(lib, h, scratch.string().c_str());  // a directory
     EXPECT_EQ(contents(h), (std::vector<Value>{{kJpeg, 1, false, textOf("kept"), {}}}));
+    ReleasePrefs(lib, h);
+}
+
+// Nobody writes to this pipe: a read that opened it would wait for ever. It
+// reads as a missing file, at once. The read runs in a child whose alarm
+// ends it, so that a reader that waits fails the test instead of hanging it.
+TEST_F(PrefsFile, ANamedPipeReadsAsMissingAndAtOnce) {
+    const std::string pipe = path("pipe.prefs");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    PrefsHandle *h = ObtainPrefs(lib, nullptr);
+    put(h, kJpeg, 1, textOf("kept"));
+    const std::vector<Value> before = contents(h);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        ReadPrefsFile(lib, h, pipe.c_str());
+        _exit(contents(h) == before ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "the read was still waiting";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the handle changed";
+    EXPECT_TRUE(fs::is_fifo(pipe));
     ReleasePrefs(lib, h);
 }
 

@@ -78,7 +78,7 @@ TEST_F(Interop, AnotherReaderReadsWhatTheLibraryWrites) {
 }
 
 TEST_F(Interop, TheLibraryReadsWhatAnotherWriterWrites) {
-    for (const char *form : {"write", "cat"}) {
+    for (const char *form : {"write", "cat", "nested"}) {
         SCOPED_TRACE(form);
         const std::string file = path("python.prefs");
         auto [written, ok] = runScript(form, file);

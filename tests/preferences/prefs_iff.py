@@ -5,6 +5,8 @@ library: Python's own chunk reader and struct.
     prefs_iff.py dump FILE    prints the groups and records of FILE
     prefs_iff.py write FILE   writes a file of its own and prints it as dump would
     prefs_iff.py cat FILE     the same groups as two files collected in a CAT
+    prefs_iff.py nested FILE  the same groups, the second in a FORM PREF nested
+                              in the file's
 
 Dump lines: "G <id>" for a group, "P <tag> <hex>" for a plain record,
 "L <tag> <hex> <hex> ..." for a list record.
@@ -102,23 +104,26 @@ def groups():
     ]
 
 
-def form(group_list):
+def form(group_list, nested=b""):
     inside = bytearray(b"PREF")
     # A header with other values: readers do not look at it.
     put_chunk(inside, b"PRHD", bytes([2, 7, 0, 0, 0, 9]))
     for name, recs in group_list:
         put_chunk(inside, name.encode(), b"".join(recs) + struct.pack(">I", 0))
+    inside += nested
     out = bytearray()
     put_chunk(out, b"FORM", bytes(inside))
     return bytes(out)
 
 
-def write(path, collected):
+def write(path, how):
     group_list = groups()
-    if collected:
+    if how == "cat":
         # One file per group, as a CAT without a contents type.
         out = bytearray()
         put_chunk(out, b"CAT ", b"    " + b"".join(form([g]) for g in group_list))
+    elif how == "nested":
+        out = form(group_list[:1], b"".join(form([g]) for g in group_list[1:]))
     else:
         out = form(group_list)
     with open(path, "wb") as f:
@@ -130,9 +135,9 @@ def write(path, collected):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("dump", "write", "cat"):
-        fail("usage: prefs_iff.py dump|write|cat FILE")
-    lines = dump(sys.argv[2]) if sys.argv[1] == "dump" else write(sys.argv[2], sys.argv[1] == "cat")
+    if len(sys.argv) != 3 or sys.argv[1] not in ("dump", "write", "cat", "nested"):
+        fail("usage: prefs_iff.py dump|write|cat|nested FILE")
+    lines = dump(sys.argv[2]) if sys.argv[1] == "dump" else write(sys.argv[2], sys.argv[1])
     print("\n".join(lines))
 
 

@@ -1,6 +1,7 @@
 // The in-memory store: handles by name and unnamed, plain items, list items
 // and their elements, as a caller sees them through the jump table.
 #include <cstring>
+#include <random>
 
 #include "prefs_fixture.h"
 
@@ -311,6 +312,41 @@ TEST_F(Elements, PlainAndListItemsDoNotMix) {
     EXPECT_TRUE(copy(h, kJpeg, 1).empty()) << "a plain item turned into an empty list";
     putElement(h, kJpeg, 1, {'Y'}, 0);
     EXPECT_EQ(elements(h, kJpeg, 1), letters("Y"));
+}
+
+// A long list under puts, drops and copies at indexes near and far from each
+// other, as the store finds elements from where its last look-up ended:
+// every copy and the whole list in either direction agree with a plain
+// vector that had the same done to it.
+TEST_F(Elements, ALongListFollowsEveryChangeWhateverTheOrderOfLookUps) {
+    std::vector<Bytes> model = letters("ABC");
+    std::mt19937 random(7);
+    auto below = [&](size_t n) { return static_cast<uint32_t>(random() % n); };
+    for (int step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        const Bytes value = bytesOf(std::to_string(step));
+        const uint32_t index = step < 300 ? static_cast<uint32_t>(model.size()) : below(model.size() + 3);
+        switch (step < 300 ? 0 : below(4)) {
+        case 0:
+        case 1:
+            putElement(h, kJpeg, 7, value, index);
+            if (index < model.size()) model[index] = value;
+            else model.push_back(value);
+            break;
+        case 2:
+            EXPECT_EQ(DropPrefsElement(lib, h, kJpeg, 7, index), index < model.size() ? 1u : 0u);
+            if (index < model.size()) model.erase(model.begin() + index);
+            break;
+        default:
+            EXPECT_EQ(copyElement(h, kJpeg, 7, index), index < model.size() ? model[index] : Bytes{});
+        }
+        if (step % 500 == 0 || HasFailure()) {
+            ASSERT_EQ(list(), model);
+            for (size_t i = model.size(); i-- > 0;) ASSERT_EQ(copyElement(h, kJpeg, 7, uint32_t(i)), model[i]);
+        }
+    }
+    EXPECT_EQ(list(), model);
+    EXPECT_EQ(contents(h), (std::vector<Value>{{kJpeg, 7, true, {}, model}})) << "as the file holds it";
 }
 
 TEST_F(Elements, AMissingTagBecomesAListAndEmptyElementsAreRefused) {

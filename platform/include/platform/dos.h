@@ -62,8 +62,16 @@ extern "C" {
 #define FIB_NAME_SIZE 256
 #define FIB_COMMENT_SIZE 80
 
+/* fib_DirEntryType: > 0 a directory, < 0 a file. A file that is not a plain
+ * one (a FIFO, a socket, a device) is a pipe file: reading it may wait for
+ * ever, or never end. */
+#define ST_ROOT 1
+#define ST_USERDIR 2
+#define ST_FILE (-3)
+#define ST_PIPEFILE (-5)
+
 struct FileInfoBlock {
-    int32_t fib_DirEntryType; /* > 0 directory, < 0 file */
+    int32_t fib_DirEntryType;
     char fib_FileName[FIB_NAME_SIZE];
     int64_t fib_Size;
     char fib_Comment[FIB_COMMENT_SIZE];

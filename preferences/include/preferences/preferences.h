@@ -162,8 +162,11 @@ static inline uint32_t CopyPrefsItem(struct Library *base, struct PrefsHandle *h
  * Merges the values of a preferences file into the handle, which is not
  * emptied first: each record is stored as PutPrefsItem or PutPrefsElement
  * (at the record's index) would store it. A file is a FORM of type PREF; the
- * FORMs PREF of a CAT or LIST (and a LIST's PROP PREF) are read in turn.
- * fileName is a path, or begins with an assign (ENV:, PROGDIR:, LIBS:, T:).
+ * FORMs PREF nested in it, and those of a CAT or LIST (and a LIST's PROP
+ * PREF), are read in turn, in file order. fileName is a path, or begins with
+ * an assign (ENV:, PROGDIR:, LIBS:, T:). Only a plain file is read: a FIFO,
+ * socket or device reads as a missing file, at once. Reading n records takes
+ * time in proportion to n log n, whatever the file holds.
  *
  * No result. A missing or unreadable file, one that is not IFF or holds no
  * FORM PREF, or a handle that is not the library's leaves the handle as it
