@@ -11,6 +11,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMetaObject>
@@ -23,9 +24,9 @@
 
 #include "child_process.h"
 #include "platform/icon.h"
-#include "runner/runner.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "program_identity.h"
+#include "runner/runner.h"
 #include "shell/gui.h"
 #include "shell/paths.h"
 #include "shell/program_icon.h"
@@ -38,6 +39,14 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string programDir() { return fs::canonical("/proc/self/exe").parent_path().string() + "/"; }
+
+// The program's main window once it shows; null before.
+QWidget *shownMainWindow() {
+    const QString title = QString(kestrix::kVersion) + " - " + kestrix::kPlatform;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible() && w->windowTitle() == title) return w;
+    return nullptr;
+}
 
 TEST(Getpath, CutsAPathToItsDirectory) {
     struct Case {
@@ -66,30 +75,30 @@ TEST(Getpath, CutsAPathToItsDirectory) {
 TEST(ProgramDirectory, IsTheProgramFilesWhateverTheCurrentDirectory) {
     fs::path before = fs::current_path();
     ASSERT_EQ(chdir("/tmp"), 0);
-    kestrix::findProgramDirectory();
+    const kestrix::ProgramFiles files = kestrix::findProgramDirectory();
     fs::current_path(before);
-    EXPECT_EQ(kestrix::current_Dir, programDir());
+    EXPECT_EQ(files.current_Dir, programDir());
     EXPECT_EQ(kestrix::getprogname(), programDir() + "app_tests");
-    EXPECT_EQ(kestrix::my_prefs, programDir() + "Kestrix.prefs");
-    EXPECT_EQ(kestrix::my_Guide, programDir() + "Kestrix.guide");
+    EXPECT_EQ(files.my_prefs, programDir() + "Kestrix.prefs");
+    EXPECT_EQ(files.my_Guide, programDir() + "Kestrix.guide");
 }
 
 TEST(ProgramDirectory, TooShortOrTooLongLeavesTheNamesEmpty) {
     platform::testing::setProgramDir("/");
-    kestrix::findProgramDirectory();
-    EXPECT_EQ(kestrix::current_Dir, "/");
-    EXPECT_EQ(kestrix::my_prefs, "");
-    EXPECT_EQ(kestrix::my_Guide, "");
+    kestrix::ProgramFiles files = kestrix::findProgramDirectory();
+    EXPECT_EQ(files.current_Dir, "/");
+    EXPECT_EQ(files.my_prefs, "");
+    EXPECT_EQ(files.my_Guide, "");
 
     // The guide name would not fit its 300 characters: no cut-short name.
     fs::path top = fs::temp_directory_path() / ("kestrix-deep-" + std::to_string(getpid()));
     std::string deep = (top / std::string(150, 'd') / std::string(140, 'e')).string() + "/";
     fs::create_directories(deep);
     platform::testing::setProgramDir(deep);
-    kestrix::findProgramDirectory();
-    EXPECT_EQ(kestrix::current_Dir, deep);
-    EXPECT_EQ(kestrix::my_prefs, deep + "Kestrix.prefs");
-    EXPECT_EQ(kestrix::my_Guide, "");
+    files = kestrix::findProgramDirectory();
+    EXPECT_EQ(files.current_Dir, deep);
+    EXPECT_EQ(files.my_prefs, deep + "Kestrix.prefs");
+    EXPECT_EQ(files.my_Guide, "");
     platform::testing::reset();
     fs::remove_all(top);
 }
@@ -251,8 +260,8 @@ TEST(Shutdown, TheCloseGadgetEndsWithZeroAfterTheCleanUp) {
             std::function<void()> closeWhenOpen;
             static std::function<void()> attempt;
             attempt = [] {
-                if (kestrix::gui && kestrix::gui->win->getNumber(mui::Attr::Open))
-                    kestrix::gui->win->mainWindow()->close();
+                if (QWidget *main = shownMainWindow())
+                    main->close();
                 else
                     QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
             };
@@ -372,13 +381,12 @@ TEST(Shutdown, TermAndHangUpLetRunningCommandsEndAndTheirConsolesCloseFirst) {
                 while (!QCoreApplication::instance()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 static std::function<void()> attempt;
                 attempt = [sig, marker] {
-                    if (!kestrix::gui || !kestrix::gui->win->getNumber(mui::Attr::Open)) {
+                    if (!shownMainWindow()) {
                         QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
                         return;
                     }
-                    kestrix::pourcentage = kestrix::TRUE;
                     const std::string line = "echo working; sleep 0.3; touch '" + marker.string() + "'";
-                    kestrix::proc_Execute(line.c_str(), kestrix::TRUE, 16384);
+                    kestrix::proc_Execute(line.c_str(), {.async = kestrix::TRUE, .autoClose = true});
                     kill(getpid(), sig);
                 };
                 QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);

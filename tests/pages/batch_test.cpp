@@ -24,6 +24,7 @@ class Batch : public ToolPageTest {};
 bool hasComment(const std::string &path) { return getxattr(path.c_str(), "user.xdg.comment", nullptr, 0) >= 0; }
 
 TEST_F(Batch, AnOutputNameThatIsItsSourceLeavesTheSourceAndTheBatchGoesOn) {
+    realTools();
     struct Case {
         kestrix::PageIndex page;
         const char *extension, *suffix;

@@ -10,8 +10,10 @@
 #include <cstdio>
 
 #include "filelist/list_entry.h"
+#include "pages/pause_clock.h"
+#include "program.h"
+#include "runner/command_runner.h"
 #include "shell/event_loop.h"
-#include "shell/globals.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"
 #include "toolkit/gadgets.h"
@@ -19,12 +21,12 @@
 #include "toolkit/window.h"
 
 int main() {
-    kestrix::running = kestrix::TRUE;
-    kestrix::win_Title = std::string(kestrix::kVersion) + " - " + kestrix::kPlatform;
+    kestrix::Program program;
+    kestrix::ShellRunner runner;
+    kestrix::ApplicationClock clock;
     kestrix::installHooks();
-    std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(nullptr);
+    std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(program, nullptr, runner, clock);
     if (!gui) return 3;
-    kestrix::gui = gui.get();
     kestrix::PageFrame &compress = gui->pages->page(kestrix::CjpegPage).frame;
     compress.multi->set(mui::Attr::Selected, true);
     compress.list->notify(mui::Attr::SelectChange, [&compress](const mui::Value &) {
@@ -47,8 +49,7 @@ int main() {
         ready.stop();
     });
     ready.start(20);
-    kestrix::runEventLoop();
-    kestrix::gui = nullptr;
+    kestrix::runEventLoop(*gui);
     gui.reset();
     return 0;
 }
