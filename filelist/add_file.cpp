@@ -15,8 +15,6 @@
 
 namespace kestrix {
 
-std::string pic_Dir;
-
 namespace {
 
 // The GUI catches up with its input and paints at most this often while
@@ -65,43 +63,34 @@ void addUnlessListed(mui::List &list, std::string name, std::string type, std::s
 int32_t countobj(const char *path, const PageList &page) {
     FileLock lock(path, ACCESS_READ);
     if (!isFile(lock.get())) return 0;
-    getpathdir(path);
-    intypes(path, page);
+    intypes(lock.get(), getpathdir(lock.get()), page);
     return 0;
 }
 
-int32_t getpathdir(const char *path) {
-    pic_Dir.clear();
-    FileLock lock(path, ACCESS_READ);
-    if (!lock) return 0;
-    FileLock parent(ParentDir(lock.get()));
-    pic_Dir = lockName(parent.get());
+std::string getpathdir(BPTR lock) {
+    FileLock parent(ParentDir(lock));
+    std::string dir = lockName(parent.get());
     // The root already ends with its separator.
-    if (!pic_Dir.empty() && pic_Dir.back() != '/' && pic_Dir.back() != ':') pic_Dir += '/';
-    return 0;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != ':') dir += '/';
+    return dir;
 }
 
-int32_t intypes(const char *path, const PageList &page) {
-    FileLock lock(path, ACCESS_READ);
+int32_t intypes(BPTR lock, const std::string &dir, const PageList &page) {
     FileInfoBlock fib;
-    if (!lock || !Examine(lock.get(), &fib) || fib.fib_DirEntryType >= 0) return 0;
-    // Copies: a drop handled while the GUI catches up below sets pic_Dir and
-    // type_Pic anew.
-    const std::string dir = pic_Dir;
+    if (!lock || !Examine(lock, &fib) || fib.fib_DirEntryType >= 0) return 0;
     const std::string full = dir + fib.fib_FileName;
     const std::string name = FilePart(full.c_str());
     page.status->set(mui::Attr::Contents, "Get datatype picture for: " + name + "...");
 
     proc_StartProcess(page.lamp);
     catchUp();
-    dtype(full.c_str());
-    const std::string type = type_Pic;
+    const std::string type = dtype(lock);
     catchUp();
     proc_EndProcess(page.lamp);
 
     if (page.refusesType(type.c_str()) == FALSE) addUnlessListed(*page.list, name, type, dir);
-    vnumlist(page.list);
-    page.status->set(mui::Attr::Contents, "Finished. " + std::to_string(numlist) + " file(s) to process.");
+    page.status->set(mui::Attr::Contents,
+                     "Finished. " + std::to_string(vnumlist(page.list)) + " file(s) to process.");
     return 0;
 }
 

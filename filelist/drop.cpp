@@ -13,8 +13,6 @@
 
 namespace kestrix {
 
-Hook appMsgHook;
-
 namespace {
 
 // The icon's full name: its directory's full name and its own name.
@@ -25,11 +23,15 @@ std::string iconPath(const std::string &dir, const std::string &name) {
 
 }  // namespace
 
-void installDropHook() { installhook(&appMsgHook, appMsgFunc); }
+void installDropHook(Hook &appMsgHook, const PageLists &lists) {
+    installhook(&appMsgHook, appMsgFunc);
+    appMsgHook.h_Data = const_cast<PageLists *>(&lists);
+}
 
-uintptr_t appMsgFunc(Hook *, void *windowArg, void *) {
+uintptr_t appMsgFunc(Hook *hook, void *windowArg, void *) {
     auto *win = static_cast<mui::Window *>(windowArg);
-    const PageList *page = win ? targetPage() : nullptr;
+    const auto *lists = static_cast<const PageLists *>(hook->h_Data);
+    const PageList *page = win && lists ? lists->targetPage() : nullptr;
     if (!page) return 0;
     // A copy: a drop that arrives while the GUI catches up replaces the
     // window's message.
@@ -43,8 +45,7 @@ uintptr_t appMsgFunc(Hook *, void *windowArg, void *) {
             countobj(iconPath(dir, name).c_str(), *page);
             lastInsert = page->list->getNumber(mui::Attr::InsertPosition);
         }
-        vnumlist(page->list);
-        page->count->set(mui::Attr::Contents, std::to_string(numlist));
+        page->count->set(mui::Attr::Contents, std::to_string(vnumlist(page->list)));
     }
     page->list->set(mui::Attr::SelectChange, lastInsert);
     win->set(mui::Attr::Activate, true);

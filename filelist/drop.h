@@ -8,10 +8,11 @@
 
 namespace kestrix {
 
-// The hook the main window's application-message notification calls, with
-// the window as its object.
-extern Hook appMsgHook;
-void installDropHook();
+class PageLists;
+
+// Makes appMsgHook the hook the main window's application-message
+// notification calls, with the window as its object, for these lists.
+void installDropHook(Hook &appMsgHook, const PageLists &lists);
 
 // (hook, mui::Window *window, unused): adds the files of the window's last
 // drop, in drop order, the list quiet meanwhile and the count display showing

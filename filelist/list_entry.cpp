@@ -9,7 +9,6 @@
 
 namespace kestrix {
 
-int32_t numlist = 0;
 Hook hook_lv_construct;
 Hook hook_lv_destruct;
 Hook hook_lv_compare2;
@@ -115,8 +114,7 @@ uintptr_t hooklvdisplay(Hook *hook, void *columnsArg, void *entryArg) {
     columns[2] = entry->path;
     mui::List *list = hook->h_Data ? *static_cast<mui::List **>(hook->h_Data) : nullptr;
     if (!list) return 0;
-    vnumlist(list);
-    if (numlist > 0) list->set(mui::Attr::ShortHelp, hoverText(*entry));
+    if (vnumlist(list) > 0) list->set(mui::Attr::ShortHelp, hoverText(*entry));
     return 0;
 }
 
@@ -137,10 +135,7 @@ mui::List::Description fileListDescription(Hook &display) {
     return desc;
 }
 
-int32_t vnumlist(mui::List *list) {
-    numlist = static_cast<int32_t>(list->getNumber(mui::Attr::Entries));
-    return 0;
-}
+int32_t vnumlist(mui::List *list) { return static_cast<int32_t>(list->getNumber(mui::Attr::Entries)); }
 
 int32_t removesel(mui::List *list, long pos) {
     list->remove(pos);

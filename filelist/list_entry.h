@@ -23,9 +23,6 @@ struct oListData {
 // The file's full name: path followed by name.
 std::string entryFullName(const oListData &entry);
 
-// The entry count of the list counted last (vnumlist).
-extern int32_t numlist;
-
 // Shared by every file list; installListHooks wraps them.
 extern Hook hook_lv_construct;
 extern Hook hook_lv_destruct;
@@ -42,8 +39,8 @@ uintptr_t hooklvdestruct(Hook *hook, void *pool, void *entry);
 // case.
 uintptr_t hooklvcompare2(Hook *hook, void *unused, void *message);
 // (hook, char **columns, oListData *entry or null for the title row): name,
-// type and path. For an entry it also counts the hook's list into numlist
-// and sets the list's hover text to describe that entry. The hook's h_Data
+// type and path. For an entry it also sets the list's hover text to
+// describe that entry, while the list holds any. The hook's h_Data
 // points to the page's list handle (installDisplayHook).
 uintptr_t hooklvdisplay(Hook *hook, void *columns, void *entry);
 
@@ -55,7 +52,7 @@ void installDisplayHook(Hook &hook, mui::List *&list);
 // hook, three columns with a title row, multi-selection.
 mui::List::Description fileListDescription(Hook &display);
 
-// Reads the list's number of entries into numlist. Returns 0.
+// The list's number of entries.
 int32_t vnumlist(mui::List *list);
 // Removes the entries at pos, a position or a mui::List::Remove* code (the
 // pages use -3, every selected entry). Returns 0.

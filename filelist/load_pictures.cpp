@@ -16,11 +16,6 @@ namespace kestrix {
 
 namespace {
 
-// The requester memory: empty at start, kept whole.
-struct {
-    std::string drawer, file, pattern;
-} last;
-
 // The application's windows minimised for a scope.
 class Iconified {
 public:
@@ -37,7 +32,7 @@ private:
     mui::Application *app_;
 };
 
-void addChosen(const mui::FileAnswer &answer, const PageList &page) {
+void addChosen(const mui::FileAnswer &answer, const PageList &page, RequesterMemory &last) {
     last.drawer = answer.drawer;
     last.pattern = answer.pattern;
     FileLock lock(answer.drawer.c_str(), ACCESS_READ);
@@ -52,8 +47,8 @@ void addChosen(const mui::FileAnswer &answer, const PageList &page) {
 
 }  // namespace
 
-int32_t loadPictures() {
-    const PageList *page = targetPage();
+int32_t loadPictures(const PageLists &lists, RequesterMemory &last) {
+    const PageList *page = lists.targetPage();
     if (!page) {
         mui::request(nullptr, kVersion, " Okay ", "You have to enable checkbox multifiles gadget !");
         return 0;
@@ -72,12 +67,11 @@ int32_t loadPictures() {
         request.height = 340;
         const mui::FileAnswer answer = mui::requestFiles(nullptr, request);
         if (answer.chosen)
-            addChosen(answer, *page);
+            addChosen(answer, *page, last);
         else
             mui::request(nullptr, " Information... ", " Okay ", "Operation aborted !");
     }
-    vnumlist(page->list);
-    page->count->set(mui::Attr::Contents, std::to_string(numlist));
+    page->count->set(mui::Attr::Contents, std::to_string(vnumlist(page->list)));
     return 0;
 }
 

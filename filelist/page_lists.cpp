@@ -1,21 +1,16 @@
 #include "filelist/page_lists.h"
 
-#include "program_flags.h"
+#include "program.h"
 
 namespace kestrix {
 
-namespace {
-std::vector<PageList> pageLists;
-}  // namespace
+PageLists::PageLists(const Program &program, std::vector<PageList> pages)
+    : program_(program), pages_(std::move(pages)) {}
 
-PageLists::PageLists(std::vector<PageList> pages) { pageLists = std::move(pages); }
-
-PageLists::~PageLists() { pageLists.clear(); }
-
-const PageList *targetPage() {
-    for (size_t page = 0; page < pageLists.size(); ++page) {
-        const PageList &p = pageLists[page];
-        if (sel_Page == static_cast<int32_t>(page) && p.sel && *p.sel == 1) return &p;
+const PageList *PageLists::targetPage() const {
+    for (size_t page = 0; page < pages_.size(); ++page) {
+        const PageList &p = pages_[page];
+        if (program_.sel_Page == static_cast<int32_t>(page) && p.sel && *p.sel == 1) return &p;
     }
     return nullptr;
 }

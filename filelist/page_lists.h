@@ -14,6 +14,8 @@ class Object;
 
 namespace kestrix {
 
+struct Program;
+
 struct PageList {
     const int32_t *sel = nullptr;      // the page's multi-file state: 1 on, 0 off
     mui::List *list = nullptr;
@@ -24,18 +26,19 @@ struct PageList {
     int32_t (*refusesType)(const char *typeName) = nullptr;
 };
 
-// The pages' lists in tab order, known to adding files for as long as this
-// object lives.
+// The pages' lists in tab order, with the program whose showing tab they
+// follow.
 class PageLists {
 public:
-    explicit PageLists(std::vector<PageList> pages);
-    ~PageLists();
-    PageLists(const PageLists &) = delete;
-    PageLists &operator=(const PageLists &) = delete;
-};
+    PageLists(const Program &program, std::vector<PageList> pages);
 
-// The page files go to: the showing tab (sel_Page) when its multi-file state
-// is 1, chosen anew at every call; null when there is none.
-const PageList *targetPage();
+    // The page files go to: the showing tab (sel_Page) when its multi-file
+    // state is 1, chosen anew at every call; null when there is none.
+    const PageList *targetPage() const;
+
+private:
+    const Program &program_;
+    std::vector<PageList> pages_;
+};
 
 }  // namespace kestrix

@@ -13,8 +13,6 @@
 
 namespace kestrix {
 
-std::string type_Pic;
-
 namespace {
 
 constexpr const char *kCjpegTypes[] = {"PBM", "PNM", "PGM", "PPM", "Targa"};
@@ -32,21 +30,23 @@ int32_t refusedUnlessListed(const char *typeName, std::span<const char *const> a
 
 }  // namespace
 
-int32_t dtype(const char *file) {
-    type_Pic.clear();
-    if (!file || !*file) return 0;
-    FileLock lock(file, SHARED_LOCK);
-    if (!lock) return 0;
-    // Opened for this detection only; the guards give back the datatype, the
-    // library and the lock in that order.
+std::string dtype(BPTR lock) {
+    if (!lock) return {};
+    // Opened for this detection only; the guards give back the datatype and
+    // the library in that order.
     std::unique_ptr<Library, decltype(&CloseLibrary)> datatypesBase(OpenLibrary("datatypes.library", 0),
                                                                    &CloseLibrary);
-    if (!datatypesBase) return 0;
+    if (!datatypesBase) return {};
     std::unique_ptr<DataType, decltype(&ReleaseDataType)> dataType(
-        ObtainDataTypeA(DTST_FILE, reinterpret_cast<APTR>(lock.get()), nullptr), &ReleaseDataType);
-    if (dataType && dataType->dtn_Header->dth_GroupID == GID_PICTURE)
-        type_Pic = std::string_view(dataType->dtn_Header->dth_Name).substr(0, kTypeNameLength);
-    return 0;
+        ObtainDataTypeA(DTST_FILE, reinterpret_cast<APTR>(lock), nullptr), &ReleaseDataType);
+    if (!dataType || dataType->dtn_Header->dth_GroupID != GID_PICTURE) return {};
+    return std::string(std::string_view(dataType->dtn_Header->dth_Name).substr(0, kTypeNameLength));
+}
+
+std::string dtype(const char *file) {
+    if (!file || !*file) return {};
+    FileLock lock(file, SHARED_LOCK);
+    return dtype(lock.get());
 }
 
 int32_t get_TypePicForCjpeg(const char *typeName) { return refusedUnlessListed(typeName, kCjpegTypes); }

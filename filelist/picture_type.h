@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos.h"
+
 namespace kestrix {
 
 // The detected type name holds at most this many characters.
 inline constexpr std::size_t kTypeNameLength = 100;
 
-// The type name of the file dtype looked at last: the name of its picture
-// datatype ("PPM", "Targa", "JPEG", ...), or empty when the file is no
-// picture, cannot be read or no datatypes service is there.
-extern std::string type_Pic;
-
-// Detects the picture type of the file with this full name into type_Pic.
-// Returns 0.
-int32_t dtype(const char *file);
+// The picture type of the locked file: the name of its picture datatype
+// ("PPM", "Targa", "JPEG", ...), or empty when the file is no picture,
+// cannot be read or no datatypes service is there.
+std::string dtype(BPTR lock);
+// The same for the file of this full name, locked for the detection.
+std::string dtype(const char *file);
 
 // The page tests: TRUE when the page refuses the type name, FALSE when it
 // takes it. A name is taken when it begins, in any case, with one of the

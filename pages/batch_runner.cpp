@@ -4,10 +4,10 @@
 
 #include "filelist/list_entry.h"
 #include "pages/page_frame.h"
+#include "pages/pause_clock.h"
 #include "program_identity.h"
-#include "runner/runner.h"
+#include "runner/command_runner.h"
 #include "runner/status_lamp.h"
-#include "toolkit/application.h"
 #include "toolkit/lamp.h"
 #include "toolkit/list.h"
 #include "toolkit/string_field.h"
@@ -16,7 +16,7 @@ namespace kestrix {
 
 namespace {
 // The final message shows this long before "Finished.".
-constexpr int kFinalMessageMs = 2000;
+constexpr std::chrono::milliseconds kFinalMessagePause{2000};
 
 std::string formatCount(const char *format, long count) {
     char text[256];
@@ -26,8 +26,7 @@ std::string formatCount(const char *format, long count) {
 }  // namespace
 
 int32_t runBatch(PageFrame &frame, int32_t asynchrone, mui::String *str_Cmp, const BatchJob &job) {
-    vnumlist(frame.list);
-    const long total = numlist;
+    const long total = vnumlist(frame.list);
     if (total == 0) {
         // Nothing to run: the start button is disabled while the list is
         // empty, so only a caller of its own gets here.
@@ -47,21 +46,20 @@ int32_t runBatch(PageFrame &frame, int32_t asynchrone, mui::String *str_Cmp, con
         if (job.prepare && !refused) job.prepare(buf_Final);
         str_Cmp->set(mui::Attr::Contents, std::string("Processing: ") + (ent->name ? ent->name : "") + "...");
         const ShellText dst_tampon = job.command(job.options, buf_Final, output);
-        pourcentage = frame.spec().batchAutoClose ? TRUE : FALSE;
         proc_StartProcess(frame.lamp);
         {
             WindowAsleep asleep(frame.context());
             if (refused)
                 frame.refuseSameFile(dst_tampon, output);
             else
-                proc_Execute(dst_tampon.c_str(), asynchrone, 16384);
+                frame.context().runner->run(dst_tampon, {asynchrone, frame.spec().batchAutoClose, 16384});
         }
         proc_EndProcess(frame.lamp);
     }
     str_Cmp->set(mui::Attr::Contents, formatCount(frame.spec().batchFinalMessage, num));
     // The final message stays a moment, the window painting but taking no
     // input.
-    if (frame.context().app) frame.context().app->pauseWithoutInput(kFinalMessageMs);
+    frame.context().clock->pause(kFinalMessagePause);
     str_Cmp->set(mui::Attr::Contents, "Finished.");
     return 0;
 }

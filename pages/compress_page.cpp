@@ -3,7 +3,6 @@
 #include "pages/batch_runner.h"
 #include "pages/page_gadgets.h"
 #include "platform/dos.h"
-#include "program_flags.h"
 #include "bounded_text.h"
 
 namespace kestrix {
@@ -71,7 +70,7 @@ void CompressPage::runBatch() {
     };
     job.output = [](const std::string &path) { return path + ".JPEG"; };
     job.command = outfileCommand;
-    kestrix::runBatch(frame, con_Async, frame.status, job);
+    kestrix::runBatch(frame, frame.con_Async(), frame.status, job);
 }
 
 }  // namespace kestrix

@@ -2,7 +2,6 @@
 
 #include "pages/batch_runner.h"
 #include "pages/page_gadgets.h"
-#include "program_flags.h"
 #include "toolkit/handlers.h"
 
 namespace kestrix {
@@ -110,7 +109,7 @@ void DecompressPage::runBatch() {
     const std::string suffix = cycle_PicFormat->activeText();
     job.output = [suffix](const std::string &path) { return path + "." + suffix; };
     job.command = outfileCommand;
-    kestrix::runBatch(frame, con_Async, frame.status, job);
+    kestrix::runBatch(frame, frame.con_Async(), frame.status, job);
 }
 
 }  // namespace kestrix

@@ -13,11 +13,18 @@ class Window;
 
 namespace kestrix {
 
+class CommandRunner;
+class PauseClock;
+struct Program;
+
 struct PageContext {
     mui::Application *app = nullptr;
     mui::Handlers *handlers = nullptr;  // where the pages register their identifiers
     mui::Window *win = nullptr;         // the main window, once it is made
     mui::String *view_Jpeg = nullptr;   // the viewer field the view buttons run
+    const Program *program = nullptr;   // con_Async and find_MOS, as they are at each run
+    CommandRunner *runner = nullptr;    // every command of the pages goes here
+    PauseClock *clock = nullptr;        // what a batch waits on
 };
 
 // Installs on the button the notification that returns id to the event loop

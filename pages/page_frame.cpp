@@ -5,9 +5,9 @@
 #include "filelist/list_entry.h"
 #include "pages/page_gadgets.h"
 #include "pages/same_file.h"
-#include "program_flags.h"
+#include "program.h"
 #include "program_hooks.h"
-#include "runner/runner.h"
+#include "runner/command_runner.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/handlers.h"
 #include "toolkit/keys.h"
@@ -200,10 +200,11 @@ std::string PageFrame::sourceText() const { return source->getText(mui::Attr::Co
 
 std::string PageFrame::destText() const { return destination ? destination->getText(mui::Attr::Contents) : ""; }
 
+int32_t PageFrame::con_Async() const { return context_.program->con_Async; }
+
 void PageFrame::runCommand(const ShellText &command, bool autoClose) {
-    if (autoClose) pourcentage = TRUE;
     WindowAsleep asleep(context_);
-    proc_Execute(command.c_str(), con_Async, 16384);
+    context_.runner->run(command, {con_Async(), autoClose, 16384});
 }
 
 ShellText outfileCommand(const ShellText &options, const std::string &source, const std::string &output) {
@@ -215,9 +216,9 @@ bool PageFrame::wouldEmptySource(const std::string &source, const std::string &o
 }
 
 void PageFrame::refuseSameFile(const ShellText &command, const std::string &output) const {
-    proc_Refuse(command.c_str(), std::string(spec_.tool) + ": \"" + output +
-                                     "\" is the source file itself, which writing would empty before it is read; "
-                                     "nothing was run, so it stays as it is.");
+    context_.runner->refuse(command, std::string(spec_.tool) + ": \"" + output +
+                                         "\" is the source file itself, which writing would empty before it is "
+                                         "read; nothing was run, so it stays as it is.");
 }
 
 void PageFrame::runToOutfile(const ShellText &options) {
@@ -235,23 +236,23 @@ void PageFrame::viewFile(mui::String *field) {
     if (file.empty()) return;
     const ShellText command = formatCommand("\"%s\" \"%s\"", {Path{viewer}, Path{file}});
     // Only the Read-comment page's view waits in synchronous mode.
-    const int32_t async = spec_.viewFollowsSynchron ? con_Async : TRUE;
+    const int32_t async = spec_.viewFollowsSynchron ? con_Async() : TRUE;
     WindowAsleep asleep(context_);
-    proc_Execute(command.c_str(), async, 16384);
+    context_.runner->run(command, {async, false, 16384});
 }
 
-void PageFrame::runHelp() { proc_Execute(ShellText(spec_.helpCommand).c_str(), TRUE, 8192); }
+// The window stays awake: the usage text is only shown.
+void PageFrame::runHelp() { context_.runner->run(spec_.helpCommand, {TRUE, false, 8192}); }
 
 void PageFrame::removeSelected() {
     removesel(list, mui::List::RemoveSelected);
-    vnumlist(list);
-    status->set(mui::Attr::Contents, number(numlist) + " file(s) to process.");
-    count->set(mui::Attr::Contents, number(numlist));
+    const int32_t entries = vnumlist(list);
+    status->set(mui::Attr::Contents, number(entries) + " file(s) to process.");
+    count->set(mui::Attr::Contents, number(entries));
 }
 
 void PageFrame::listChanged() {
-    vnumlist(list);
-    const bool empty = numlist == 0;
+    const bool empty = vnumlist(list) == 0;
     popRemove->set(mui::Attr::Disabled, empty);
     popStart->set(mui::Attr::Disabled, empty);
 }

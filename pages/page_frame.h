@@ -86,6 +86,8 @@ public:
     void removeSelected();
     void listChanged();
 
+    // The asynchronous flag the page's runs take, as it is now.
+    int32_t con_Async() const;
     // The single-file run: the command in its console, the window asleep
     // meanwhile; autoClose gives the console that closes by itself.
     void runCommand(const ShellText &command, bool autoClose);

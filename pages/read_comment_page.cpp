@@ -2,7 +2,6 @@
 
 #include "pages/batch_runner.h"
 #include "pages/page_gadgets.h"
-#include "program_flags.h"
 
 namespace kestrix {
 
@@ -52,7 +51,7 @@ void ReadCommentPage::runBatch() {
     job.command = [](const ShellText &options, const std::string &path, const std::string &) {
         return readCommand(options, path);
     };
-    kestrix::runBatch(frame, con_Async, frame.status, job);
+    kestrix::runBatch(frame, frame.con_Async(), frame.status, job);
 }
 
 }  // namespace kestrix

@@ -1,5 +1,6 @@
 #include "pages/tool_pages.h"
 
+#include "filelist/drop.h"
 #include "filelist/load_pictures.h"
 #include "filelist/page_lists.h"
 #include "filelist/picture_type.h"
@@ -34,7 +35,8 @@ void ToolPages::build(mui::Register &tabs) {
         lists.push_back({&f.sel, f.list, f.status, f.lamp, f.count,
                          i == CjpegPage ? get_TypePicForCjpeg : get_TypePicForDjpeg});
     }
-    lists_ = std::make_unique<PageLists>(std::move(lists));
+    lists_ = std::make_unique<PageLists>(*context_.program, std::move(lists));
+    installDropHook(appMsgHook_, *lists_);
 }
 
 CompressPage &ToolPages::compress() { return static_cast<CompressPage &>(*pages_[CjpegPage]); }
@@ -49,7 +51,7 @@ WriteCommentPage &ToolPages::writeComment() { return static_cast<WriteCommentPag
 
 void ToolPages::beforeSave() { decompress().check_DjegExt->set(mui::Attr::Selected, false); }
 
-void ToolPages::loadPictures() { kestrix::loadPictures(); }
+void ToolPages::loadPictures() { kestrix::loadPictures(*lists_, requesterMemory_); }
 
 std::unique_ptr<mui::Group> ToolPages::buildViewerRow() {
     auto row = std::make_unique<mui::Group>(mui::Group::Direction::Horizontal);

@@ -5,9 +5,11 @@
 #include <array>
 #include <memory>
 
+#include "filelist/load_pictures.h"
 #include "pages/page_context.h"
 #include "pages/page_table.h"
 #include "pages/tool_page.h"
+#include "platform/utility.h"
 
 namespace mui {
 class Group;
@@ -41,6 +43,8 @@ public:
     void beforeSave();
     // " Load pictures": files from a requester into the showing page's list.
     void loadPictures();
+    // The hook the main window's drops call (after build).
+    Hook *dropHook() { return &appMsgHook_; }
 
     PageContext &context() { return context_; }
     ToolPage &page(PageIndex index) { return *pages_[index]; }
@@ -55,6 +59,8 @@ private:
     PageContext context_;
     std::array<std::unique_ptr<ToolPage>, PageCount> pages_;
     std::unique_ptr<PageLists> lists_;  // where dropped and loaded files go
+    Hook appMsgHook_{};
+    RequesterMemory requesterMemory_;
 };
 
 }  // namespace kestrix

@@ -5,7 +5,6 @@
 
 #include "pages/batch_runner.h"
 #include "pages/page_gadgets.h"
-#include "program_flags.h"
 #include "toolkit/window.h"
 
 namespace kestrix {
@@ -183,7 +182,7 @@ void TransformPage::runBatch() {
     job.options = jpegtranOptions(settings());
     job.output = [](const std::string &path) { return path + "_jpegtran.JPEG"; };
     job.command = outfileCommand;
-    kestrix::runBatch(frame, con_Async, frame.status, job);
+    kestrix::runBatch(frame, frame.con_Async(), frame.status, job);
 }
 
 }  // namespace kestrix

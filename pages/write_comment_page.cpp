@@ -2,7 +2,7 @@
 
 #include "pages/batch_runner.h"
 #include "pages/page_gadgets.h"
-#include "program_flags.h"
+#include "program.h"
 #include "program_hooks.h"
 
 namespace kestrix {
@@ -22,7 +22,7 @@ uintptr_t commentHook(Hook *hook, void *object, void *) {
     return 0;
 }
 
-bool redirectForm() { return find_MOS != nullptr; }
+bool redirectForm(const PageFrame &frame) { return frame.context().program->find_MOS != nullptr; }
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void WriteCommentPage::followCommentSource() {
 void WriteCommentPage::runSingle() {
     const std::string source = frame.sourceText(), destination = frame.destText();
     if (source.empty() || destination.empty()) return;
-    const ShellText command = wrjpgcomCommand(wrjpgcomOptions(settings()), source, destination, redirectForm());
+    const ShellText command = wrjpgcomCommand(wrjpgcomOptions(settings()), source, destination, redirectForm(frame));
     // The destination is emptied before wrjpgcom reads its source (by the
     // shell's redirection, or by the tool itself in the other form).
     if (frame.wouldEmptySource(source, destination)) return frame.refuseSameFile(command, destination);
@@ -120,12 +120,12 @@ void WriteCommentPage::runSingle() {
 void WriteCommentPage::runBatch() {
     BatchJob job;
     job.options = wrjpgcomOptions(settings());
-    const bool redirect = redirectForm();
+    const bool redirect = redirectForm(frame);
     job.output = [](const std::string &path) { return path + "_wrjpgcom.JPEG"; };
     job.command = [redirect](const ShellText &options, const std::string &path, const std::string &output) {
         return wrjpgcomCommand(options, path, output, redirect);
     };
-    kestrix::runBatch(frame, con_Async, frame.status, job);
+    kestrix::runBatch(frame, frame.con_Async(), frame.status, job);
 }
 
 }  // namespace kestrix

@@ -9,8 +9,6 @@
 
 namespace kestrix {
 
-int32_t pourcentage = FALSE;
-
 BPTR getwbpath() { return 0; }
 
 int32_t refresh() {
@@ -18,25 +16,24 @@ int32_t refresh() {
     return 0;
 }
 
-int32_t proc_Execute(const char *commandstr, int32_t async, int32_t pile) {
+int32_t proc_Execute(const char *commandstr, const RunOptions &options) {
     const std::string command = commandstr ? commandstr : "";
-    const std::string spec = outputConsoleSpec(command, pourcentage == TRUE);
+    const std::string spec = outputConsoleSpec(command, options.autoClose);
     refresh();
     BPTR path = getwbpath();
     BPTR console = Open(spec.c_str(), MODE_NEWFILE);
     const TagItem tags[] = {
-        {SYS_Asynch, static_cast<uintptr_t>(static_cast<intptr_t>(async))},
+        {SYS_Asynch, static_cast<uintptr_t>(static_cast<intptr_t>(options.async))},
         {SYS_Output, 0},
         {SYS_Input, console},
         {SYS_UserShell, static_cast<uintptr_t>(static_cast<intptr_t>(TRUE))},
-        {NP_StackSize, static_cast<uintptr_t>(static_cast<intptr_t>(pile))},
+        {NP_StackSize, static_cast<uintptr_t>(static_cast<intptr_t>(options.pile))},
         {NP_Path, path},
         {TAG_DONE, 0},
     };
     // A started command owns the console (and the path); after a failed start
     // they are still ours. The console then says why and stays once closed.
     if (SystemTagList(command.c_str(), tags) == -1 && console) Close(console);
-    pourcentage = FALSE;
     refresh();
     return 0;
 }
@@ -48,7 +45,6 @@ int32_t proc_Refuse(const char *commandstr, const std::string &why) {
         Write(console, line.data(), static_cast<int32_t>(line.size()));
         Close(console);
     }
-    pourcentage = FALSE;
     return 0;
 }
 

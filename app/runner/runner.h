@@ -7,18 +7,24 @@
 #include <string>
 
 #include "platform/exec.h"
+#include "program_identity.h"
 
 namespace kestrix {
 
-// The auto-close flag: exactly TRUE (-1) gives the next started command the
-// console that closes by itself; every proc_Execute sets it back to FALSE.
-extern int32_t pourcentage;
+// How one command is started.
+struct RunOptions {
+    // TRUE returns at once; otherwise the start returns when the command has
+    // ended, the consoles working and the windows painting meanwhile.
+    int32_t async = TRUE;
+    // The console that closes by itself when the command ends well, instead
+    // of the one that waits for the user.
+    bool autoClose = false;
+    // The stack size: accepted, not applied.
+    int32_t pile = 16384;
+};
 
-// Runs commandstr through the shell. async TRUE returns at once; otherwise
-// the call returns when the command has ended, the consoles working and the
-// windows painting meanwhile. pile is the stack size (accepted, not
-// applied). Always 0.
-int32_t proc_Execute(const char *commandstr, int32_t async, int32_t pile);
+// Runs commandstr through the shell as options say. Always 0.
+int32_t proc_Execute(const char *commandstr, const RunOptions &options);
 
 // Does not run commandstr: shows why in the console the command would have
 // had (its waiting console), so the user sees that nothing ran. 0.

@@ -1,22 +1,20 @@
 #include "shell/event_loop.h"
 
 #include "platform/exec.h"
-#include "shell/globals.h"
+#include "program.h"
 #include "shell/gui.h"
 
 namespace kestrix {
 
-void dispatch(long id) {
-    // 0 and identifiers nobody handles do nothing.
-    if (gui) gui->handlers.dispatch(id);
-}
+// 0 and identifiers nobody handles do nothing.
+void dispatch(Gui &gui, long id) { gui.handlers.dispatch(id); }
 
-void runEventLoop() {
+void runEventLoop(Gui &gui) {
     uint32_t sigs = 0;
-    while (running && !CheckSignal(SIGBREAKF_CTRL_C)) {
-        long id = gui->app->newInput(&sigs);
-        dispatch(id);
-        if (running && sigs) gui->app->wait(sigs);
+    while (gui.program.running && !CheckSignal(SIGBREAKF_CTRL_C)) {
+        long id = gui.app->newInput(&sigs);
+        dispatch(gui, id);
+        if (gui.program.running && sigs) gui.app->wait(sigs);
     }
 }
 

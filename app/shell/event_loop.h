@@ -4,7 +4,10 @@
 
 namespace kestrix {
 
-void dispatch(long id);
-void runEventLoop();
+class Gui;
+
+void dispatch(Gui &gui, long id);
+// While the program is running and no break signal is set.
+void runEventLoop(Gui &gui);
 
 }  // namespace kestrix

@@ -1,17 +1,13 @@
 #include "shell/gui.h"
 
-#include "filelist/drop.h"
-#include "program_flags.h"
+#include "program.h"
 #include "settings/settings.h"
-#include "shell/globals.h"
 #include "shell/menus.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
 
 namespace kestrix {
-
-Gui *gui = nullptr;
 
 namespace {
 constexpr uint32_t makeId(char a, char b, char c, char d) {
@@ -20,7 +16,7 @@ constexpr uint32_t makeId(char a, char b, char c, char d) {
 }
 }  // namespace
 
-std::unique_ptr<Gui> Gui::create(DiskObject *icon) {
+std::unique_ptr<Gui> Gui::create(Program &program, DiskObject *icon, CommandRunner &runner, PauseClock &clock) {
     mui::Application::Description desc;
     desc.title = "Kestrix";
     desc.version = kVersion;
@@ -28,14 +24,17 @@ std::unique_ptr<Gui> Gui::create(DiskObject *icon) {
     desc.author = "the Kestrix developers";
     desc.description = "Kestrix.";
     desc.base = "Kestrix";
-    desc.helpFile = my_Guide;
+    desc.helpFile = program.files.my_Guide;
     desc.icon = icon;
-    std::unique_ptr<Gui> made(new Gui);
+    std::unique_ptr<Gui> made(new Gui(program));
     made->app = mui::Application::create(desc);
     if (!made->app) return nullptr;
     PageContext context;
     context.app = made->app.get();
     context.handlers = &made->handlers;
+    context.program = &program;
+    context.runner = &runner;
+    context.clock = &clock;
     made->pages = std::make_unique<ToolPages>(context);
     made->buildMainWindow();
     made->buildSplashWindow();
@@ -58,7 +57,7 @@ void Gui::buildMainWindow() {
     pages->build(*gr_1);
     contents->add(pages->buildViewerRow());
     mui::Window::Description desc;
-    desc.title = win_Title;
+    desc.title = program.win_Title;
     desc.id = makeId('M', 'A', 'I', 'N');
     desc.helpNode = "Main";
     desc.appWindow = true;
@@ -84,8 +83,9 @@ void Gui::buildSplashWindow() {
 
 void Gui::installShellNotifications() {
     win->notifyReturnId(mui::Attr::CloseRequest, true, app.get(), mui::ReturnIDQuit);
-    gr_1->notify(mui::Attr::Active, [](const mui::Value &v) { sel_Page = static_cast<int32_t>(v.number()); });
-    win->notifyHook(mui::Attr::AppMessage, win, &appMsgHook);
+    gr_1->notify(mui::Attr::Active,
+                 [this](const mui::Value &v) { program.sel_Page = static_cast<int32_t>(v.number()); });
+    win->notifyHook(mui::Attr::AppMessage, win, pages->dropHook());
 }
 
 }  // namespace kestrix

@@ -1,6 +1,7 @@
 // The GUI object: the application with its main window and splash window,
 // the five tool pages, the menu strip and the handlers of the return
-// identifiers. It owns every gadget; disposing of it disposes of them all.
+// identifiers, for one program. It owns every gadget; disposing of it
+// disposes of them all.
 #pragma once
 
 #include <memory>
@@ -19,16 +20,22 @@ class Window;
 
 namespace kestrix {
 
+class CommandRunner;
+class PauseClock;
+struct Program;
+
 class Gui {
 public:
     // Builds the application object and its windows, and installs the
-    // notifications; null when the application cannot be made. icon may be
-    // null.
-    static std::unique_ptr<Gui> create(DiskObject *icon);
+    // notifications; null when the application cannot be made. The pages
+    // hand their commands to runner and a batch waits on clock; all three
+    // outlive the GUI. icon may be null.
+    static std::unique_ptr<Gui> create(Program &program, DiskObject *icon, CommandRunner &runner, PauseClock &clock);
     ~Gui();
     Gui(const Gui &) = delete;
     Gui &operator=(const Gui &) = delete;
 
+    Program &program;
     std::unique_ptr<mui::Application> app;
     mui::Handlers handlers;
     std::unique_ptr<ToolPages> pages;
@@ -40,13 +47,10 @@ public:
     mui::MenuStrip *menu = nullptr;
 
 private:
-    Gui() = default;
+    explicit Gui(Program &p) : program(p) {}
     void buildMainWindow();
     void buildSplashWindow();
     void installShellNotifications();
 };
-
-// The GUI of the running program (null before start-up and after clean-up).
-extern Gui *gui;
 
 }  // namespace kestrix

@@ -1,9 +1,9 @@
 #include "shell/menus.h"
 
-#include "program_flags.h"
+#include "program.h"
 #include "settings/settings.h"
-#include "shell/globals.h"
 #include "shell/gui.h"
+#include "shell/paths.h"
 #include "shell/startup.h"
 #include "toolkit/requester.h"
 #include "toolkit/window.h"
@@ -52,19 +52,19 @@ void registerMenuHandlers(Gui &g) {
     h.on(mui::ReturnIDQuit, [&g] {
         g.pages->beforeSave();
         p_SavePrefs(kEnvPrefs);
-        running = FALSE;
+        g.program.running = FALSE;
     });
-    h.on(39, [] { loadBehindSplash(my_prefs); });
+    h.on(39, [&g] { loadBehindSplash(g, g.program.files.my_prefs); });
     h.on(40, [&g] {
         g.pages->beforeSave();
-        p_SavePrefs(my_prefs);
+        p_SavePrefs(g.program.files.my_prefs);
         p_SavePrefs(kEnvPrefs);
     });
     h.on(41, [&g] { mui::request(g.win, "", " Okay ", aboutText()); });
     h.on(42, [&g] { g.app->aboutToolkit(); });
     h.on(45, [&g] {
         mui::MenuItem *item = g.menu->findItem(45);
-        con_Async = item && item->getNumber(mui::Attr::Checked) ? FALSE : TRUE;
+        g.program.con_Async = item && item->getNumber(mui::Attr::Checked) ? FALSE : TRUE;
     });
     h.on(46, [&g] { g.pages->loadPictures(); });
 }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "shell/globals.h"
 
 namespace kestrix {
 
@@ -44,20 +43,23 @@ std::string getprogname() {
     return full.data();
 }
 
-void findProgramDirectory() {
-    // Started from a shell or a desktop launcher alike: this host has no
-    // Workbench start-up message.
-    std::string progPath = getprogname();
-    current_Dir = getpath(progPath);
+ProgramFiles programFiles(const std::string &current_Dir) {
     // A name that does not fit its buffer stays empty rather than naming
     // some other, cut-short file.
     auto fitting = [](std::string name, size_t capacity) { return name.size() < capacity ? name : std::string(); };
-    my_prefs.clear();
-    my_Guide.clear();
+    ProgramFiles files{current_Dir, {}, {}};
     if (current_Dir.size() >= 2) {
-        my_prefs = fitting(current_Dir + "Kestrix.prefs", kPrefsNameSize);
-        my_Guide = fitting(current_Dir + "Kestrix.guide", kGuideNameSize);
+        files.my_prefs = fitting(current_Dir + "Kestrix.prefs", kPrefsNameSize);
+        files.my_Guide = fitting(current_Dir + "Kestrix.guide", kGuideNameSize);
     }
+    return files;
+}
+
+ProgramFiles findProgramDirectory() {
+    // Started from a shell or a desktop launcher alike: this host has no
+    // Workbench start-up message.
+    std::string progPath = getprogname();
+    return programFiles(getpath(progPath));
 }
 
 }  // namespace kestrix

@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "pages/pause_clock.h"
 #include "platform/dos.h"
 #include "platform/exec.h"
+#include "program.h"
+#include "runner/command_runner.h"
 #include "settings/settings.h"
 #include "shell/event_loop.h"
-#include "shell/globals.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"
 #include "shell/paths.h"
@@ -42,19 +45,19 @@ const char *openLibraries(Libraries &libs) {
 
 }  // namespace
 
-void loadBehindSplash(const std::string &file) {
-    gui->win_Splash->set(mui::Attr::Open, true);
-    gui->app->processBufferedInput();
+void loadBehindSplash(Gui &gui, const std::string &file) {
+    gui.win_Splash->set(mui::Attr::Open, true);
+    gui.app->processBufferedInput();
     p_LoadPrefs(file);
-    gui->win_Splash->set(mui::Attr::Open, false);
+    gui.win_Splash->set(mui::Attr::Open, false);
 }
 
-void loadSettingsBehindSplash() {
+void loadSettingsBehindSplash(Gui &gui) {
     // Nothing runs yet and nothing is unsaved: a break ends the program at
     // once rather than after the load, which can be long (the loop that
     // would see the break does not turn meanwhile).
     mui::BreakEndsProgram whileLoading;
-    loadBehindSplash(settingsFileExists(kEnvPrefs) ? kEnvPrefs : my_prefs);
+    loadBehindSplash(gui, settingsFileExists(kEnvPrefs) ? kEnvPrefs : gui.program.files.my_prefs);
 }
 
 namespace {
@@ -72,9 +75,8 @@ void writeFailure(const char *message) {
     }
 }
 
-void cleanUp(Libraries &libs, DiskObject *icon, std::unique_ptr<Gui> &made) {
-    gui = nullptr;
-    made.reset();
+void cleanUp(Libraries &libs, DiskObject *icon, std::unique_ptr<Gui> &gui) {
+    gui.reset();
     if (icon) FreeDiskObject(icon);
     CloseLibrary(libs.muimaster);
     CloseLibrary(libs.icon);
@@ -85,31 +87,30 @@ void cleanUp(Libraries &libs, DiskObject *icon, std::unique_ptr<Gui> &made) {
 }  // namespace
 
 int runKestrix() {
-    resetGlobals();
-    running = TRUE;
     // muimaster.library opens only where Qt can start.
     mui::installToolkitCheck();
     Libraries libs;
     DiskObject *icon = nullptr;
-    std::unique_ptr<Gui> made;
+    std::optional<Program> program;
+    ShellRunner runner;
+    ApplicationClock clock;
+    std::unique_ptr<Gui> gui;
     const char *failure = openLibraries(libs);
     if (!failure) {
-        find_MOS = FindResident("MorphOS");
+        // Running, the MorphOS module looked up, asynchronous.
+        program.emplace();
         installHooks();
-        findProgramDirectory();
-        con_Async = TRUE;
-        win_Title = std::string(kVersion) + " - " + kPlatform;
+        program->files = findProgramDirectory();
         icon = get_MyDiskObject();
-        made = Gui::create(icon);
-        gui = made.get();
+        gui = Gui::create(*program, icon, runner, clock);
         if (!gui) failure = "Impossible de cr\xE9" "er l'application.\n";
     }
     if (!failure) {
-        loadSettingsBehindSplash();
+        loadSettingsBehindSplash(*gui);
         gui->win->set(mui::Attr::Open, true);
-        runEventLoop();
+        runEventLoop(*gui);
     }
-    cleanUp(libs, icon, made);
+    cleanUp(libs, icon, gui);
     if (failure) {
         writeFailure(failure);
         return 20;

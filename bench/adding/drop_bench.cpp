@@ -25,7 +25,9 @@
 #include <string>
 
 #include "file_drop.h"
-#include "shell/globals.h"
+#include "pages/pause_clock.h"
+#include "program.h"
+#include "runner/command_runner.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"
 #include "toolkit/gadgets.h"
@@ -94,20 +96,14 @@ const Folder &folderOf(long n, bool mixed = true) {
 }
 
 // The program's window with the Compress page in multi-file mode.
-struct Program {
-    Program() {
-        kestrix::resetGlobals();
-        kestrix::running = kestrix::TRUE;
+struct Window {
+    Window() {
         kestrix::installHooks();
-        gui = kestrix::Gui::create(nullptr);
-        kestrix::gui = gui.get();
+        gui = kestrix::Gui::create(program, nullptr, runner, clock);
         gui->win->set(mui::Attr::Open, true);
         gui->pages->page(kestrix::CjpegPage).frame.multi->set(mui::Attr::Selected, true);
     }
-    ~Program() {
-        kestrix::gui = nullptr;
-        gui.reset();
-    }
+    ~Window() { gui.reset(); }
     mui::List &list() { return *gui->pages->page(kestrix::CjpegPage).frame.list; }
     void empty() {
         mui::List &l = list();
@@ -115,9 +111,12 @@ struct Program {
         l.remove(mui::List::RemoveSelected);
     }
     void drop(const QList<QUrl> &urls) { test_support::dropUrls(gui->win->mainWindow()->windowHandle(), urls); }
+    kestrix::Program program;
+    kestrix::ShellRunner runner;
+    kestrix::ApplicationClock clock;
     std::unique_ptr<kestrix::Gui> gui;
 };
-Program *program = nullptr;
+Window *window = nullptr;
 
 void fileMimeTypes(const Folder &f) {
     std::string names = f.names.string();
@@ -139,13 +138,13 @@ void BM_DropOverFileMimeType(benchmark::State &state) {
     Clock::duration dropped{}, told{};
     for (auto _ : state) {
         state.PauseTiming();
-        program->empty();
+        window->empty();
         state.ResumeTiming();
         const auto t0 = Clock::now();
-        program->drop(f.urls);
+        window->drop(f.urls);
         const auto t1 = Clock::now();
         state.PauseTiming();
-        if (program->list().count() != f.pictures) state.SkipWithError("the list does not hold every PPM");
+        if (window->list().count() != f.pictures) state.SkipWithError("the list does not hold every PPM");
         const auto t2 = Clock::now();
         fileMimeTypes(f);
         const auto t3 = Clock::now();
@@ -175,14 +174,14 @@ void BM_HeapOfAFullList(benchmark::State &state) {
     long held = 0;
     for (auto _ : state) {
         state.PauseTiming();  // only the drop is timed
-        program->empty();
-        program->drop(f.urls.mid(0, 1));  // what the first drop leaves behind
-        program->empty();
+        window->empty();
+        window->drop(f.urls.mid(0, 1));  // what the first drop leaves behind
+        window->empty();
         const size_t empty = heapInUse();
         state.ResumeTiming();
-        program->drop(f.urls);
+        window->drop(f.urls);
         held = long(heapInUse()) - long(empty);
-        if (program->list().count() != f.pictures) state.SkipWithError("the list does not hold every PPM");
+        if (window->list().count() != f.pictures) state.SkipWithError("the list does not hold every PPM");
     }
     state.counters["entries"] = double(f.pictures);
     state.counters["bytes_held"] = double(held);
@@ -199,10 +198,10 @@ int main(int argc, char **argv) {
     setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
     benchmark::Initialize(&argc, argv);
     {
-        Program made;
-        program = &made;
+        Window made;
+        window = &made;
         benchmark::RunSpecifiedBenchmarks();
-        program = nullptr;
+        window = nullptr;
     }
     benchmark::Shutdown();
     fs::remove_all(scratch);

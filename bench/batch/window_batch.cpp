@@ -17,10 +17,8 @@
 #include "pages/compress_page.h"
 #include "platform/console.h"
 #include "platform/testing.h"
-#include "program_flags.h"
 #include "program_identity.h"
 #include "shell/event_loop.h"
-#include "shell/globals.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"
 #include "toolkit/gadgets.h"
@@ -72,13 +70,9 @@ std::optional<std::string> failure(con::Id before) {
 
 WindowBatch::WindowBatch(const std::string &runDir, const std::vector<std::string> &pictures) {
     platform::testing::setProgramDir(runDir);
-    kestrix::resetGlobals();
-    kestrix::running = kestrix::TRUE;
-    kestrix::win_Title = std::string(kestrix::kVersion) + " - " + kestrix::kPlatform;
     kestrix::installHooks();
-    gui_ = kestrix::Gui::create(nullptr);
+    gui_ = kestrix::Gui::create(program_, nullptr, runner_, clock_);
     if (!gui_) throw std::runtime_error("the main window could not be made");
-    kestrix::gui = gui_.get();
     gui_->win->set(Attr::Open, true);
     if (!QTest::qWaitForWindowExposed(gui_->win->mainWindow())) throw std::runtime_error("the window did not show");
 
@@ -102,20 +96,19 @@ WindowBatch::WindowBatch(const std::string &runDir, const std::vector<std::strin
 WindowBatch::~WindowBatch() {
     con::testing::closeAll();
     while (con::activeCommands() != 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    kestrix::gui = nullptr;
     gui_.reset();
     platform::testing::setProgramDir("");
 }
 
 void WindowBatch::runLoop() {
     uint32_t sigs = 0;
-    for (long id; (id = gui_->app->newInput(&sigs)) != 0;) kestrix::dispatch(id);
+    for (long id; (id = gui_->app->newInput(&sigs)) != 0;) kestrix::dispatch(*gui_, id);
 }
 
 void WindowBatch::choose(long scale, bool async) {
     gui_->pages->compress().slide_CjpegScale->set(Attr::Value, scale);
     // What the menu's synchronous item sets.
-    kestrix::con_Async = async ? kestrix::TRUE : kestrix::FALSE;
+    program_.con_Async = async ? kestrix::TRUE : kestrix::FALSE;
 }
 
 std::vector<std::string> WindowBatch::commands() const {

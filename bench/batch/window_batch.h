@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "pages/pause_clock.h"
+#include "program.h"
+#include "runner/command_runner.h"
+
 namespace kestrix {
 class Gui;
 }
@@ -45,6 +49,9 @@ public:
 private:
     void runLoop();
 
+    kestrix::Program program_;
+    kestrix::ShellRunner runner_;
+    kestrix::ApplicationClock clock_;
     std::unique_ptr<kestrix::Gui> gui_;
     size_t count_ = 0;
 };

@@ -33,8 +33,8 @@ void catIntoDevNull() {
 }
 
 void intoAConsole() {
-    kestrix::pourcentage = kestrix::TRUE;  // the console closes at the end
-    kestrix::proc_Execute("yes | head -c 20M", kestrix::FALSE, 16384);
+    // The console closes at the end.
+    kestrix::proc_Execute("yes | head -c 20M", {.async = kestrix::FALSE, .autoClose = true});
 }
 
 void compare(benchmark::State &state) {

@@ -10,7 +10,6 @@
 #include <chrono>
 
 #include "runner/runner.h"
-#include "shell/globals.h"
 
 extern char **environ;
 
@@ -26,7 +25,7 @@ void spawnShellTrue() {
     }
 }
 
-void procExecuteTrue() { kestrix::proc_Execute("true", kestrix::FALSE, 16384); }
+void procExecuteTrue() { kestrix::proc_Execute("true", {.async = kestrix::FALSE}); }
 
 void BM_SpawnShellDirectly(benchmark::State &state) {
     for (auto _ : state) spawnShellTrue();

@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <chrono>
 
+#include "pages/pause_clock.h"
 #include "platform/testing.h"
+#include "program.h"
+#include "runner/command_runner.h"
 #include "settings/settings.h"
 #include "settings/settings_table.h"
-#include "shell/globals.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"
 
@@ -28,20 +30,21 @@ namespace fs = std::filesystem;
 
 struct Fixture {
     fs::path dir = fs::temp_directory_path() / ("kestrix-settings-bench-" + std::to_string(getpid()));
+    kestrix::Program program;
+    kestrix::ShellRunner runner;
+    kestrix::ApplicationClock clock;
     std::unique_ptr<kestrix::Gui> gui;
     Fixture() {
         fs::create_directories(dir);
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         platform::testing::setProgramDir(KESTRIX_RUN_DIR);
         kestrix::installHooks();
-        gui = kestrix::Gui::create(nullptr);
-        kestrix::gui = gui.get();
+        gui = kestrix::Gui::create(program, nullptr, runner, clock);
         // Both sides set the same gadgets; neither moves the splash gauge,
         // which paints at the screen's pace whatever the store.
         kestrix::setSettingsGadgets(gui->pages.get(), nullptr);
     }
     ~Fixture() {
-        kestrix::gui = nullptr;
         gui.reset();
         fs::remove_all(dir);
     }

@@ -9,10 +9,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "dos_internal.h"
+#include "platform/testing.h"
 
 namespace platform::detail {
 namespace {
@@ -27,6 +30,20 @@ void copyCut(char *dest, size_t capacity, const std::string &text) {
     size_t n = text.size() < capacity ? text.size() : capacity - 1;
     std::memcpy(dest, text.data(), n);
     dest[n] = '\0';
+}
+
+struct LockTrace {
+    std::mutex lock;
+    std::function<void(std::string_view)> trace;
+} lockTrace;
+
+void traceLock(std::string_view name) {
+    std::function<void(std::string_view)> t;
+    {
+        std::lock_guard g(lockTrace.lock);
+        t = lockTrace.trace;
+    }
+    if (t) t(name);
 }
 
 std::string commentOf(const std::string &path) {
@@ -63,6 +80,7 @@ BPTR Lock(const char *name, int32_t mode) {
         SetIoErr(ERROR_REQUIRED_ARG_MISSING);
         return 0;
     }
+    traceLock(name);
     return toBptr(lockHostPath(expandName(name), mode));
 }
 
@@ -137,3 +155,12 @@ BPTR CreateDir(const char *name) {
 }
 
 }  // extern "C"
+
+namespace platform::testing {
+
+void setLockTrace(std::function<void(std::string_view name)> trace) {
+    std::lock_guard g(lockTrace.lock);
+    lockTrace.trace = std::move(trace);
+}
+
+}  // namespace platform::testing

@@ -261,6 +261,7 @@ void reset() {
         testHooks.trace = nullptr;
     }
     setDatatypesReadTrace(nullptr);
+    setLockTrace(nullptr);
     setProgramDir("");
 }
 

@@ -8,7 +8,6 @@
 
 #include "adding_fixture.h"
 #include "modal_answers.h"
-#include "program_flags.h"
 #include "toolkit/lamp.h"
 #include "toolkit/popobject.h"
 
@@ -219,7 +218,7 @@ TEST_F(Adding, OddNamesInDeepFoldersEnterWholeAndRunInABatch) {
     ASSERT_EQ(sorted.size(), names.size());
     runLoop();
 
-    kestrix::con_Async = kestrix::FALSE;
+    program.con_Async = kestrix::FALSE;
     ASSERT_TRUE(enabled(f.popStart));
     QTest::mouseClick(f.popStart->pushButton(), Qt::LeftButton);
     runLoop();

@@ -10,7 +10,6 @@
 #include <set>
 
 #include "kestrix_window.h"
-#include "program_flags.h"
 #include "shell/menus.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/menu.h"
@@ -69,9 +68,9 @@ TEST_F(KestrixWindow, EveryIdentifierReachesItsHandlerAndOthersDoNothing) {
     for (long id : kIdentifiers) EXPECT_TRUE(gui->handlers.handles(id)) << id;
     for (long id : {0L, 1L, 2L, 3L, 43L, 44L, 47L, 99L, -2L}) {
         EXPECT_FALSE(gui->handlers.handles(id)) << id;
-        kestrix::dispatch(id);
+        kestrix::dispatch(*gui, id);
     }
-    EXPECT_EQ(kestrix::running, kestrix::TRUE);
+    EXPECT_EQ(program.running, kestrix::TRUE);
 }
 
 TEST_F(KestrixWindow, EachPagesButtonsDeliverTheirIdentifiers) {
@@ -104,26 +103,26 @@ TEST_F(KestrixWindow, EachPagesButtonsDeliverTheirIdentifiers) {
 TEST_F(KestrixWindow, ClosingTheWindowAndQuitBothEndTheLoop) {
     gui->win->mainWindow()->close();
     EXPECT_EQ(runLoop(), (std::vector<long>{-1}));
-    EXPECT_EQ(kestrix::running, kestrix::FALSE);
+    EXPECT_EQ(program.running, kestrix::FALSE);
     EXPECT_TRUE(gui->win->mainWindow()->isVisible());  // the program, not Qt, decides
 
-    kestrix::running = kestrix::TRUE;
+    program.running = kestrix::TRUE;
     QTest::keyClick(gui->win->mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(runLoop(), (std::vector<long>{-1}));
-    EXPECT_EQ(kestrix::running, kestrix::FALSE);
+    EXPECT_EQ(program.running, kestrix::FALSE);
 }
 
 TEST_F(KestrixWindow, SynchronProcessFlipsWithEachChoiceAndItsMarkMirrorsTheFlag) {
     QAction *synchron = menuAction(gui->win->mainWindow()->menuBar(), "Synchron process");
-    EXPECT_EQ(kestrix::con_Async, kestrix::TRUE);
+    EXPECT_EQ(program.con_Async, kestrix::TRUE);
     QTest::keyClick(gui->win->mainWindow(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(runLoop(), (std::vector<long>{45}));
-    EXPECT_EQ(kestrix::con_Async, kestrix::FALSE);
+    EXPECT_EQ(program.con_Async, kestrix::FALSE);
     EXPECT_TRUE(synchron->isChecked());
     EXPECT_EQ(gui->menu->findItem(45)->getNumber(Attr::Checked), 1);
     synchron->trigger();
     runLoop();
-    EXPECT_EQ(kestrix::con_Async, kestrix::TRUE);
+    EXPECT_EQ(program.con_Async, kestrix::TRUE);
     EXPECT_FALSE(synchron->isChecked());
 }
 
@@ -134,7 +133,7 @@ TEST_F(KestrixWindow, SwitchingTabsGivesSelPageInTabOrder) {
     EXPECT_EQ(titles, (QStringList{"CJPEG", "DJPEG", "JPEGTRAN", "RDJPGCOM", "WRJPGCOM"}));
     for (int i : {1, 2, 3, 4, 0, 3}) {
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-        EXPECT_EQ(kestrix::sel_Page, i);
+        EXPECT_EQ(program.sel_Page, i);
     }
 }
 

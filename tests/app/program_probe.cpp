@@ -8,15 +8,14 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
-#include "shell/globals.h"
 #include "shell/paths.h"
 #include "shell/program_icon.h"
 
 int main(int argc, char **argv) {
-    kestrix::findProgramDirectory();
+    const kestrix::ProgramFiles files = kestrix::findProgramDirectory();
     DiskObject *icon = kestrix::get_MyDiskObject();
-    std::printf("dir=%s\nprogname=%s\nprefs=%s\nguide=%s\nicon=%s\n", kestrix::current_Dir.c_str(),
-                kestrix::getprogname().c_str(), kestrix::my_prefs.c_str(), kestrix::my_Guide.c_str(),
+    std::printf("dir=%s\nprogname=%s\nprefs=%s\nguide=%s\nicon=%s\n", files.current_Dir.c_str(),
+                kestrix::getprogname().c_str(), files.my_prefs.c_str(), files.my_Guide.c_str(),
                 icon && icon->do_Path ? icon->do_Path : "");
     if (icon) FreeDiskObject(icon);
     if (argc > 1) {

@@ -12,8 +12,10 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QSlider>
 #include <QMetaObject>
 #include <QTest>
 #include <chrono>
@@ -28,9 +30,9 @@
 #include "pages/compress_page.h"
 #include "pages/tool_pages.h"
 #include "platform/icon.h"
-#include "runner/runner.h"
 #include "platform/testing.h"
-#include "shell/globals.h"
+#include "program_identity.h"
+#include "runner/runner.h"
 #include "shell/gui.h"
 #include "shell/paths.h"
 #include "shell/program_icon.h"
@@ -45,6 +47,14 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string programDir() { return fs::canonical("/proc/self/exe").parent_path().string() + "/"; }
+
+// The program's main window once it shows; null before.
+QWidget *shownMainWindow() {
+    const QString title = QString(kestrix::kVersion) + " - " + kestrix::kPlatform;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible() && w->windowTitle() == title) return w;
+    return nullptr;
+}
 
 TEST(Getpath, CutsAPathToItsDirectory) {
     struct Case {
@@ -73,30 +83,30 @@ TEST(Getpath, CutsAPathToItsDirectory) {
 TEST(ProgramDirectory, IsTheProgramFilesWhateverTheCurrentDirectory) {
     fs::path before = fs::current_path();
     ASSERT_EQ(chdir("/tmp"), 0);
-    kestrix::findProgramDirectory();
+    const kestrix::ProgramFiles files = kestrix::findProgramDirectory();
     fs::current_path(before);
-    EXPECT_EQ(kestrix::current_Dir, programDir());
+    EXPECT_EQ(files.current_Dir, programDir());
     EXPECT_EQ(kestrix::getprogname(), programDir() + "app_tests");
-    EXPECT_EQ(kestrix::my_prefs, programDir() + "Kestrix.prefs");
-    EXPECT_EQ(kestrix::my_Guide, programDir() + "Kestrix.guide");
+    EXPECT_EQ(files.my_prefs, programDir() + "Kestrix.prefs");
+    EXPECT_EQ(files.my_Guide, programDir() + "Kestrix.guide");
 }
 
 TEST(ProgramDirectory, TooShortOrTooLongLeavesTheNamesEmpty) {
     platform::testing::setProgramDir("/");
-    kestrix::findProgramDirectory();
-    EXPECT_EQ(kestrix::current_Dir, "/");
-    EXPECT_EQ(kestrix::my_prefs, "");
-    EXPECT_EQ(kestrix::my_Guide, "");
+    kestrix::ProgramFiles files = kestrix::findProgramDirectory();
+    EXPECT_EQ(files.current_Dir, "/");
+    EXPECT_EQ(files.my_prefs, "");
+    EXPECT_EQ(files.my_Guide, "");
 
     // The guide name would not fit its 300 characters: no cut-short name.
     fs::path top = fs::temp_directory_path() / ("kestrix-deep-" + std::to_string(getpid()));
     std::string deep = (top / std::string(150, 'd') / std::string(140, 'e')).string() + "/";
     fs::create_directories(deep);
     platform::testing::setProgramDir(deep);
-    kestrix::findProgramDirectory();
-    EXPECT_EQ(kestrix::current_Dir, deep);
-    EXPECT_EQ(kestrix::my_prefs, deep + "Kestrix.prefs");
-    EXPECT_EQ(kestrix::my_Guide, "");
+    files = kestrix::findProgramDirectory();
+    EXPECT_EQ(files.current_Dir, deep);
+    EXPECT_EQ(files.my_prefs, deep + "Kestrix.prefs");
+    EXPECT_EQ(files.my_Guide, "");
     platform::testing::reset();
     fs::remove_all(top);
 }
@@ -258,8 +268,8 @@ TEST(Shutdown, TheCloseGadgetEndsWithZeroAfterTheCleanUp) {
             std::function<void()> closeWhenOpen;
             static std::function<void()> attempt;
             attempt = [] {
-                if (kestrix::gui && kestrix::gui->win->getNumber(mui::Attr::Open))
-                    kestrix::gui->win->mainWindow()->close();
+                if (QWidget *main = shownMainWindow())
+                    main->close();
                 else
                     QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
             };
@@ -380,14 +390,13 @@ TEST(Shutdown, TermAndHangUpLetRunningCommandsEndAndTheirConsolesCloseFirst) {
                 static std::function<void()> attempt;
                 attempt = [sig, marker] {
                     // Ctrl+Q reaches the window the user works in.
-                    if (!kestrix::gui || !kestrix::gui->win->getNumber(mui::Attr::Open) ||
-                        !kestrix::gui->win->mainWindow()->isActiveWindow()) {
+                    QWidget *main = shownMainWindow();
+                    if (!main || !main->isActiveWindow()) {
                         QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
                         return;
                     }
-                    kestrix::pourcentage = kestrix::TRUE;
                     const std::string line = "echo working; sleep 0.3; touch '" + marker.string() + "'";
-                    kestrix::proc_Execute(line.c_str(), kestrix::TRUE, 16384);
+                    kestrix::proc_Execute(line.c_str(), {.async = kestrix::TRUE, .autoClose = true});
                     kill(getpid(), sig);
                 };
                 QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
@@ -453,14 +462,19 @@ protected:
                 static std::function<void()> attempt;
                 attempt = [] {
                     // Ctrl+Q reaches the window the user works in.
-                    if (!kestrix::gui || !kestrix::gui->win->getNumber(mui::Attr::Open) ||
-                        !kestrix::gui->win->mainWindow()->isActiveWindow()) {
+                    QWidget *main = shownMainWindow();
+                    if (!main || !main->isActiveWindow()) {
                         QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
                         return;
                     }
-                    std::printf("quality=%ld\n", kestrix::gui->pages->compress().slide_CjpegQuality->getNumber(mui::Attr::Value));
+                    // The Compress page shows first; its top slider is the quality.
+                    QSlider *quality = nullptr;
+                    for (QSlider *s : main->findChildren<QSlider *>())
+                        if (s->isVisible() && (!quality || s->mapTo(main, QPoint()).y() < quality->mapTo(main, QPoint()).y()))
+                            quality = s;
+                    std::printf("quality=%d\n", quality ? quality->value() : -1);
                     std::fflush(stdout);
-                    QTest::keyClick(kestrix::gui->win->mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+                    QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
                 };
                 QMetaObject::invokeMethod(qApp, attempt, Qt::QueuedConnection);
             }).detach();

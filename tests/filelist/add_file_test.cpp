@@ -14,6 +14,7 @@
 #include "filelist/add_file.h"
 #include "filelist/list_entry.h"
 #include "filelist/picture_type.h"
+#include "platform/testing.h"
 #include "temp_dir.h"
 #include "toolkit/lamp.h"
 #include "toolkit/list.h"
@@ -66,7 +67,6 @@ TEST_F(AddFile, APictureEntersWithTheStatusAndTheLampShowingTheWay) {
     EXPECT_EQ(statusShown, (std::vector<std::string>{"Get datatype picture for: picture.ppm...",
                                                      "Finished. 1 file(s) to process."}));
     EXPECT_EQ(lampShown, (std::vector<long>{mui::Lamp::Processing, mui::Lamp::Off}));
-    EXPECT_EQ(kestrix::pic_Dir, dir.path() + "/");
 
     // A file the page does not take is looked at and left out.
     statusShown.clear();
@@ -95,7 +95,18 @@ TEST_F(AddFile, AFileEntersUnderTheNameAndFolderItReallyHas) {
     kestrix::countobj((dir / "linked folder/picture.ppm").c_str(), page);
     kestrix::countobj((dir / "link.ppm").c_str(), page);
     EXPECT_EQ(names(), std::vector<std::string>{dir / "real folder/picture.ppm"});
-    EXPECT_EQ(kestrix::pic_Dir, dir / "real folder/");
+}
+
+// The file is locked once for all the steps: its directory, its name, its
+// type.
+TEST_F(AddFile, TheOfferedFileIsLockedOnce) {
+    std::vector<std::string> locked;
+    platform::testing::setLockTrace([&](std::string_view name) { locked.emplace_back(name); });
+    kestrix::countobj((dir / "picture.ppm").c_str(), page);
+    kestrix::countobj((dir / "notes.txt").c_str(), page);
+    platform::testing::setLockTrace(nullptr);
+    EXPECT_EQ(locked, (std::vector<std::string>{dir / "picture.ppm", dir / "notes.txt"}));
+    EXPECT_EQ(names(), std::vector<std::string>{dir / "picture.ppm"});
 }
 
 TEST_F(AddFile, AFileThatCannotBeReadIsLeftOut) {

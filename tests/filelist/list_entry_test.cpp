@@ -127,8 +127,7 @@ TEST_F(FileListTest, RemovingThreeSelectedEntriesFreesExactlyThose) {
     EXPECT_EQ(freed, (Names{"a.ppm", "c.ppm", "f.ppm"}));
     ASSERT_EQ(model()->rowCount(), 3);
     EXPECT_EQ((Names{cell(0, 0), cell(1, 0), cell(2, 0)}), (Names{"b.ppm", "d.ppm", "e.ppm"}));
-    EXPECT_EQ(kestrix::vnumlist(pop_List), 0);
-    EXPECT_EQ(kestrix::numlist, 3);
+    EXPECT_EQ(kestrix::vnumlist(pop_List), 3);
 }
 
 TEST_F(FileListTest, AnEmptyListStillDrawsItsTitleRow) {
@@ -154,7 +153,6 @@ TEST_F(FileListTest, TheHoverTextDescribesTheEntryDrawnLast) {
     show();
     view()->viewport()->repaint();
     EXPECT_EQ(view()->toolTip().toStdString(), "File: b.ppm\nPath: /pictures/\nType: [ PPM ]");
-    EXPECT_EQ(kestrix::numlist, 2);
     view()->viewport()->repaint(view()->visualRect(model()->index(0, 0)));  // only the first row
     EXPECT_EQ(view()->toolTip().toStdString(), "File: A.ppm\nPath: /photos/\nType: [ PGM ]");
 }

@@ -26,7 +26,6 @@ namespace {
 using kestrix::dtype;
 using kestrix::get_TypePicForCjpeg;
 using kestrix::get_TypePicForDjpeg;
-using kestrix::type_Pic;
 using test_support::TempDir;
 
 TEST(PictureTypeTests, ANameIsTakenWhenItBeginsWithOneOfThePagesNames) {
@@ -103,11 +102,8 @@ protected:
     void SetUp() override { writeFile(dir / "picture.ppm", ppmPicture()); }
     void TearDown() override { platform::testing::reset(); }
 
-    // The type dtype finds for the file, checked against what it returns.
-    std::string typeOf(const std::string &path) {
-        EXPECT_EQ(dtype(path.c_str()), 0);
-        return type_Pic;
-    }
+    // The type dtype finds for the file.
+    std::string typeOf(const std::string &path) { return dtype(path.c_str()); }
 
     TempDir dir{"kestrix-filelist"};
 };
@@ -170,18 +166,19 @@ TEST_F(Dtype, TheContentDecidesWhichPagesTakeAFile) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        dtype((dir / c.file).c_str());
-        EXPECT_EQ(get_TypePicForCjpeg(type_Pic.c_str()) == kestrix::FALSE, c.compress) << type_Pic;
-        EXPECT_EQ(get_TypePicForDjpeg(type_Pic.c_str()) == kestrix::FALSE, c.jpegPages) << type_Pic;
+        const std::string type = typeOf(dir / c.file);
+        EXPECT_EQ(get_TypePicForCjpeg(type.c_str()) == kestrix::FALSE, c.compress) << type;
+        EXPECT_EQ(get_TypePicForDjpeg(type.c_str()) == kestrix::FALSE, c.jpegPages) << type;
     }
 }
 
 TEST_F(Dtype, ATextRightAfterAPictureIsNoPicture) {
     writeFile(dir / "x.jpg", "words\n");
     EXPECT_EQ(typeOf(dir / "picture.ppm"), "PPM");
-    EXPECT_EQ(typeOf(dir / "x.jpg"), "");
-    EXPECT_EQ(get_TypePicForCjpeg(type_Pic.c_str()), kestrix::TRUE);
-    EXPECT_EQ(get_TypePicForDjpeg(type_Pic.c_str()), kestrix::TRUE);
+    const std::string type = typeOf(dir / "x.jpg");
+    EXPECT_EQ(type, "");
+    EXPECT_EQ(get_TypePicForCjpeg(type.c_str()), kestrix::TRUE);
+    EXPECT_EQ(get_TypePicForDjpeg(type.c_str()), kestrix::TRUE);
 }
 
 TEST_F(Dtype, FilesThatAreNoPictureOrCannotBeReadHaveNoType) {
@@ -195,8 +192,7 @@ TEST_F(Dtype, FilesThatAreNoPictureOrCannotBeReadHaveNoType) {
         EXPECT_EQ(typeOf(dir / name), "") << name;
     }
     EXPECT_EQ(typeOf(""), "");
-    EXPECT_EQ(dtype(nullptr), 0);
-    EXPECT_EQ(type_Pic, "");
+    EXPECT_EQ(dtype(nullptr), "");
 
     // Permissions bind root too only once it has given up its rights.
     std::filesystem::copy_file(dir / "picture.ppm", dir / "secret.ppm");

@@ -126,6 +126,7 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
     test_support::installRecorder(TOOL_RECORDER, dir / "stand-ins", {page.tool});
     oldPath = getenv("PATH");
     setenv("PATH", (dir / "stand-ins:" + oldPath).c_str(), 1);
+    realTools();
     statusShown.clear();
     run(f.popStart);
     // (The cjpeg front also asks the installed cjpeg for its usage.)

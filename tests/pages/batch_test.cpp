@@ -25,6 +25,7 @@ class Batch : public ToolPageTest {};
 bool hasComment(const std::string &path) { return getxattr(path.c_str(), "user.xdg.comment", nullptr, 0) >= 0; }
 
 TEST_F(Batch, AnOutputNameThatIsItsSourceLeavesTheSourceAndTheBatchGoesOn) {
+    realTools();
     struct Case {
         kestrix::PageIndex page;
         const char *extension, *suffix;
@@ -96,6 +97,7 @@ TEST_F(Batch, AnOutputNameThatIsItsSourceLeavesTheSourceAndTheBatchGoesOn) {
 // the source and stays a link; a hard link is a name of its own and gets the
 // result, the source keeping its bytes.
 TEST_F(Batch, AJpegtranEntryWhoseOutputIsItsSourceIsTransformedInPlaceSafely) {
+    realTools();
     kestrix::TransformPage &t = gui->pages->transform();
     kestrix::PageFrame &f = showFrame(kestrix::JpegtranPage);
     t.check_Rotate->set(Attr::Selected, 1L);

@@ -1,7 +1,9 @@
-// The Compress page with the real shell, the cjpeg front and the installed
-// cjpeg, in synchronous mode: the option gadgets reach the JPEG file, a batch
-// writes beside its sources and notes the options in their comments, odd
-// names run nothing but the tool, and the source never becomes the output.
+// The Compress page in synchronous mode: a batch's commands write beside
+// their sources and the options go into the sources' comments, and a
+// destination that is the source runs nothing; with the real shell, the
+// cjpeg front and the installed cjpeg, the option gadgets reach the JPEG
+// file, a failing entry keeps its console, and odd names run nothing but
+// the tool.
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -47,6 +49,7 @@ TEST_F(Compress, TheGadgetsMakeTheOptionText) {
 }
 
 TEST_F(Compress, PpmAndTargaBecomeJpegFilesWithTheChosenOptions) {
+    realTools();
     kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
     kestrix::CompressPage &p = cjpeg();
     struct Case {
@@ -88,22 +91,30 @@ TEST_F(Compress, ABatchWritesBesideEachSourceAndNotesTheOptions) {
     for (const std::string &file : files) writeFile(file, picture(Kind::Ppm, 16, 16));
     std::vector<std::string> statuses;
     f.status->notify(Attr::Contents, [&](const mui::Value &v) { statuses.push_back(v.text()); });
-    const auto consoles = runBatchOf(f, files);
-    ASSERT_EQ(consoles.size(), 3u);
-    // In list order, each in its own console.
+    std::string statusWhilePaused;
+    clock.during = [&] { statusWhilePaused = f.status->getText(Attr::Contents); };
+    const auto handed = handedBy([&] { runBatchOf(f, files); });
+    ASSERT_EQ(handed.size(), 3u);
+    // In list order, each with the console that closes by itself.
     for (size_t i = 0; i < 3; ++i) {
-        const std::string name = std::string(1, char('a' + i)) + ".ppm";
-        EXPECT_NE(consoles[i].spec.title.find("\"" + name + "\""), std::string::npos);
-        EXPECT_TRUE(inspectJpeg(readFile(dir / (name + ".JPEG"))).valid) << name;
-        EXPECT_EQ(commentOf(dir / name), "Kestrix : cjpeg -quality 85 -scale 8/8");
+        const std::string source = dir / (std::string(1, char('a' + i)) + ".ppm");
+        EXPECT_EQ(handed[i].command,
+                  "cjpeg -quality 85 -scale 8/8 -outfile \"" + source + ".JPEG\" \"" + source + "\"");
+        EXPECT_TRUE(handed[i].options.autoClose);
+        EXPECT_EQ(handed[i].options.async, kestrix::FALSE);
+        EXPECT_EQ(commentOf(source), "Kestrix : cjpeg -quality 85 -scale 8/8");
     }
     EXPECT_EQ(statuses, (std::vector<std::string>{"Processing: a.ppm...", "Processing: b.ppm...",
                                                    "Processing: c.ppm...", "Cjpeg is running: 3 once...",
                                                    "Finished."}));
+    // The final message stays two seconds.
+    EXPECT_EQ(clock.asked, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(2)}));
+    EXPECT_EQ(statusWhilePaused, "Cjpeg is running: 3 once...");
     EXPECT_EQ(f.list->count(), 3);
 }
 
 TEST_F(Compress, AFailingEntryKeepsItsConsoleAndTheBatchGoesOn) {
+    realTools();
     kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
     writeFile(dir / "a.ppm", picture(Kind::Ppm, 8, 8));
     writeFile(dir / "x.ppm", "this is text, not a picture\n");
@@ -117,6 +128,7 @@ TEST_F(Compress, AFailingEntryKeepsItsConsoleAndTheBatchGoesOn) {
 }
 
 TEST_F(Compress, OddNamesRunNothingButTheTool) {
+    realTools();
     kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
     // A command substitution would make the mark in the folder the tools run in.
     const std::string mark = "kestrix-marked";
@@ -138,21 +150,24 @@ TEST_F(Compress, OddNamesRunNothingButTheTool) {
     EXPECT_FALSE(fs::exists(dir / mark));
 }
 
-TEST_F(Compress, ADestinationThatIsTheSourceLeavesTheSourceAsItIs) {
+TEST_F(Compress, ADestinationThatIsTheSourceRunsNothing) {
     kestrix::PageFrame &f = showFrame(kestrix::CjpegPage);
-    const std::string source = dir / "pic.ppm", bytes = picture(Kind::Ppm, 8, 8);
-    writeFile(source, bytes);
+    const std::string source = dir / "pic.ppm";
+    writeFile(source, picture(Kind::Ppm, 8, 8));
     fs::create_symlink(source, dir / "link.ppm");
     fs::create_hard_link(source, dir / "hard.ppm");
     for (const std::string &dest : {source, dir / "./pic.ppm", dir / "link.ppm", dir / "hard.ppm"}) {
-        const auto consoles = runSingle(f, source, dest);
-        EXPECT_EQ(readFile(source), bytes) << dest;
-        ASSERT_EQ(consoles.size(), 1u) << dest;
-        const test_support::ShownConsole &shown = consoles[0];
-        EXPECT_FALSE(shown.commandAttached);
-        EXPECT_NE(shown.text.find("is the source file itself"), std::string::npos) << shown.text;
-        EXPECT_NE(shown.state, con::State::Closed);
+        const auto handed = handedBy([&] { runSingle(f, source, dest); });
+        ASSERT_EQ(handed.size(), 1u) << dest;
+        EXPECT_EQ(handed[0].refusal, "cjpeg: \"" + dest +
+                                         "\" is the source file itself, which writing would empty before it is "
+                                         "read; nothing was run, so it stays as it is.");
+        EXPECT_EQ(handed[0].command, "cjpeg -quality 85 -scale 8/8 -outfile \"" + dest + "\" \"" + source + "\"");
     }
+    // Another file is no source.
+    const auto handed = handedBy([&] { runSingle(f, source, dir / "pic.jpg"); });
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_FALSE(handed[0].refused());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Decompress page: the colours switch, the extension switch as the
-// format cycle drives it, and with the real djpeg every format, a batch, odd
-// names, and a destination that is the source.
+// format cycle drives it, a destination that is the source, and with the
+// real djpeg every format and a batch over odd names.
 #include <filesystem>
 
 #include "pictures.h"
@@ -89,6 +89,7 @@ TEST_F(Decompress, ClearingTheSwitchOnAShortDestinationLeavesIt) {
 }
 
 TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
+    realTools();
     kestrix::PageFrame &f = showFrame(kestrix::DjpegPage);
     kestrix::DecompressPage &p = djpeg();
     const std::string jpeg = makeJpeg(dir / "in.jpg");
@@ -116,6 +117,7 @@ TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
 }
 
 TEST_F(Decompress, ABatchWritesBesideEachSourceWithTheFormatsName) {
+    realTools();
     kestrix::PageFrame &f = showFrame(kestrix::DjpegPage);
     chooseEntry(djpeg().cycle_PicFormat, 3);
     runLoop();
@@ -131,14 +133,17 @@ TEST_F(Decompress, ABatchWritesBesideEachSourceWithTheFormatsName) {
     EXPECT_FALSE(fs::exists(mark));
 }
 
-TEST_F(Decompress, ADestinationThatIsTheSourceLeavesTheSourceAsItIs) {
+TEST_F(Decompress, ADestinationThatIsTheSourceRunsNothing) {
     kestrix::PageFrame &f = showFrame(kestrix::DjpegPage);
-    const std::string jpeg = makeJpeg(dir / "in.jpg"), bytes = readFile(jpeg);
+    const std::string jpeg = dir / "in.jpg";
+    test_support::writeFile(jpeg, "not looked at");
     fs::create_symlink(jpeg, dir / "link.jpg");
+    fs::create_directories(dir / "sub");
     for (const std::string &dest : {jpeg, dir / "sub/../in.jpg", dir / "link.jpg"}) {
-        fs::create_directories(dir / "sub");
-        runSingle(f, jpeg, dest);
-        EXPECT_EQ(readFile(jpeg), bytes) << dest;
+        const auto handed = handedBy([&] { runSingle(f, jpeg, dest); });
+        ASSERT_EQ(handed.size(), 1u) << dest;
+        EXPECT_NE(handed[0].refusal.find("djpeg: \"" + dest + "\" is the source file itself"), std::string::npos)
+            << handed[0].refusal;
     }
 }
 

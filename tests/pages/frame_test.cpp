@@ -14,7 +14,6 @@
 #include "kestrix_window.h"
 #include "pages/write_comment_page.h"
 #include "page_driving.h"
-#include "program_flags.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/lamp.h"
 #include "toolkit/list.h"
@@ -166,14 +165,13 @@ TEST_F(Frame, RemovingEveryEntryLeavesTheButtonsUntilTheListSignals) {
 
 TEST_F(Frame, ViewButtonsDoNothingWithoutAViewerOrAFile) {
     PageFrame &f = frame(kestrix::CjpegPage);
-    const con::Id before = con::lastOpened();
     type(f.source, "a.ppm");
     QTest::mouseClick(f.viewSource->pushButton(), Qt::LeftButton);  // no viewer
     runLoop();
     gui->pages->view_Jpeg->set(Attr::Contents, "/bin/true");
     QTest::mouseClick(f.viewDest->pushButton(), Qt::LeftButton);  // no destination
     runLoop();
-    EXPECT_EQ(con::lastOpened(), before);
+    EXPECT_TRUE(runner.handed.empty());
 }
 
 // The viewer and the file, both hostile, arrive as one argument each.

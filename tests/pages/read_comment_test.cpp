@@ -1,6 +1,6 @@
-// The Read-comment page: its switches, the comments in consoles that stay,
-// the view that waits in synchronous mode, and its batch, with the real
-// rdjpgcom.
+// The Read-comment page: its switches, and with the real rdjpgcom the
+// comments in consoles that stay, the view that waits in synchronous mode,
+// and its batch.
 #include <filesystem>
 
 #include "pages/read_comment_page.h"
@@ -47,25 +47,27 @@ protected:
     ReadCommentPage *r = nullptr;
 };
 
-TEST_F(ReadComment, TheSwitchesGiveTheOptionsTheToolGets) {
-    const std::string record = fakeTool("rdjpgcom");
+TEST_F(ReadComment, TheSwitchesGiveTheCommandItsOptions) {
     struct Case {
         std::vector<mui::Checkmark *> clicks;
-        std::vector<std::string> args;
+        const char *command;
     } cases[] = {
-        {{}, {"DH0:a.jpg"}},
-        {{r->raw_Rdjpgcom}, {"-raw", "DH0:a.jpg"}},
-        {{r->verbose_Rdjpgcom}, {"-raw", "-verbose", "DH0:a.jpg"}},
-        {{r->raw_Rdjpgcom}, {"-verbose", "DH0:a.jpg"}},
+        {{}, R"(rdjpgcom "DH0:a.jpg")"},
+        {{r->raw_Rdjpgcom}, R"(rdjpgcom -raw "DH0:a.jpg")"},
+        {{r->verbose_Rdjpgcom}, R"(rdjpgcom -raw -verbose "DH0:a.jpg")"},
+        {{r->raw_Rdjpgcom}, R"(rdjpgcom -verbose "DH0:a.jpg")"},
     };
     for (const Case &c : cases) {
         for (mui::Checkmark *check : c.clicks) click(check);
-        readWithButton("DH0:a.jpg");
-        EXPECT_EQ(test_support::readFile(record), recordOf(c.args));
+        enter(r->frame.source, "DH0:a.jpg");
+        const auto handed = handedBy([&] { run(r->frame.action); });
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_EQ(handed[0].command, c.command);
     }
 }
 
 TEST_F(ReadComment, TheCommentsStayInAWaitingConsole) {
+    realTools();
     makeCommented("a.jpg", "Holiday at the sea, caf\xc3\xa9 \\o/");
     const test_support::ShownConsole plain = readWithButton(dir / "a.jpg");
     EXPECT_TRUE(plain.spec.wait);
@@ -83,6 +85,7 @@ TEST_F(ReadComment, TheCommentsStayInAWaitingConsole) {
 }
 
 TEST_F(ReadComment, AnyFileNameIsReadAndRunsNothingElse) {
+    realTools();
     click(r->raw_Rdjpgcom);
     for (const std::string &name : hostileNames()) {
         makeCommented(name, "comment of " + name);
@@ -95,6 +98,7 @@ TEST_F(ReadComment, AnyFileNameIsReadAndRunsNothingElse) {
 // In synchronous mode this view waits for the viewer, unlike the other
 // pages' views.
 TEST_F(ReadComment, TheViewWaitsForTheViewerInSynchronousMode) {
+    realTools();
     const std::string viewer = dir / "viewer";
     test_support::writeFile(viewer, "#!/bin/sh\nsleep 0.5\nprintf '%s' \"$1\" > \"$KESTRIX_RECORD\"\n");
     std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
@@ -108,6 +112,7 @@ TEST_F(ReadComment, TheViewWaitsForTheViewerInSynchronousMode) {
 }
 
 TEST_F(ReadComment, ABatchShowsEachFilesCommentsInAConsoleOfItsOwn) {
+    realTools();
     const std::vector<std::string> names = {"a.jpg", "b $(touch X) \"q\".jpg", "-c `touch X` back\\slash \xc3\xa9.jpg"};
     for (const std::string &name : names) makeCommented(name, "comment of " + name);
     click(r->raw_Rdjpgcom);

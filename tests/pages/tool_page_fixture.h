@@ -1,5 +1,6 @@
 // The real window in synchronous mode ("Synchron process"), with a folder of
-// the test's, for pages that run the real tools through the real shell.
+// the test's. What the pages hand over is kept (runner.handed) and starts
+// nothing, unless a test asks for the real shell and tools (realTools()).
 #pragma once
 
 #include <unistd.h>
@@ -7,13 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jpeg_files.h"
 #include "kestrix_window.h"
 #include "page_driving.h"
 #include "platform/testing.h"
-#include "program_flags.h"
 #include "shown_console.h"
 
 namespace gui_test {
@@ -36,8 +37,8 @@ protected:
         // first on the commands' PATH, as for the program itself.
         platform::testing::setProgramDir(KESTRIX_RUN_DIR);
         KestrixWindow::SetUp();
-        kestrix::con_Async = kestrix::FALSE;
-        kestrix::find_MOS = FindResident("MorphOS");
+        program.con_Async = kestrix::FALSE;
+        runner.then = nullptr;
         // Relative names (a leading "-" is only one with a relative path)
         // are the program's own folder's: here the test's.
         oldCwd = std::filesystem::current_path();
@@ -50,6 +51,9 @@ protected:
         KestrixWindow::TearDown();
         platform::testing::setProgramDir("");
     }
+
+    // From here on the commands run through the real shell and tools.
+    void realTools() { runner.then = &shell; }
 
     template <class Page>
     Page &show(kestrix::PageIndex index) {
@@ -109,25 +113,12 @@ protected:
         run(f.popStart);
     }
 
-    // Installs record_args as tool, first on the command path; it records
-    // the arguments it gets in the file returned.
-    std::string fakeTool(const std::string &tool) {
-        const std::string bin = dir / "fake-bin";
-        std::filesystem::create_directories(bin);
-        std::filesystem::copy_file(RECORD_ARGS, bin + "/" + tool, std::filesystem::copy_options::overwrite_existing);
-        if (oldPath.empty()) oldPath = getenv("PATH") ? getenv("PATH") : "";
-        setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-        const std::string record = dir / "args";
-        setenv("KESTRIX_RECORD", record.c_str(), 1);
-        std::filesystem::remove(record);
-        return record;
-    }
-
-    // The record of one argument list, as record_args writes it.
-    static std::string recordOf(const std::vector<std::string> &args) {
-        std::string text;
-        for (const std::string &a : args) text += std::to_string(a.size()) + ":" + a + "\n";
-        return text;
+    // What the pages handed over while act ran, in order.
+    template <class Act>
+    std::vector<test_support::HandedCommand> handedBy(Act act) {
+        runner.handed.clear();
+        act();
+        return std::exchange(runner.handed, {});
     }
 
     // What `$(touch X)` or `touch X` would have left.
@@ -137,7 +128,7 @@ protected:
 
     test_support::TempDir dir;
     std::filesystem::path oldCwd;
-    std::string oldPath;
+    std::string oldPath;  // a test that puts stand-ins first on PATH keeps it here
 };
 
 }  // namespace gui_test

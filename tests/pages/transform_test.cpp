@@ -279,6 +279,7 @@ void PrintTo(const RunCase &c, std::ostream *os) { *os << c.name; }
 class TransformRuns : public Transform, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(TransformRuns, GiveThePictureTheGadgetsAskFor) {
+    realTools();
     const RunCase &c = GetParam();
     makeJpeg(dir / "plain.jpg");
     test_support::writeFile(dir / "a.jpg", runTool({"wrjpgcom", "-c", "made by the test", dir / "plain.jpg"}));
@@ -312,28 +313,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"CopyAllMarkers", {"copy", "copyCycle=2"}, 67, 45, 3, false, kComment, {}, {}}),
     [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
 
-TEST_F(Transform, TheToolGetsTheOptionsAndEachPathAsOneArgument) {
-    const std::string record = fakeTool("jpegtran");
+TEST_F(Transform, TheCommandHoldsTheOptionsAndEachPathQuoted) {
     struct Case {
         std::vector<std::string> steps;
         std::string source, destination;
-        std::vector<std::string> args;
+        const char *command;
     } cases[] = {
         {{"copy", "copyCycle=2", "rotate", "trim"}, "a.jpg", "b.jpg",
-         {"-copy", "All", "-rotate", "90", "-trim", "-outfile", "b.jpg", "a.jpg"}},
+         R"(jpegtran -copy All -rotate 90 -trim -outfile "b.jpg" "a.jpg")"},
         // Crop on disables the rotation that stays on: it no longer counts.
         {{"trim", "crop", "W:8"}, "-lead.jpg", "$(touch X) \"q\" `touch X`.jpg",
-         {"-copy", "All", "-crop", "8x768+0+0", "-outfile", "$(touch X) \"q\" `touch X`.jpg",
-          "./-lead.jpg"}},
+         R"(jpegtran -copy All -crop 8x768+0+0 -outfile "\$(touch X) \"q\" \`touch X\`.jpg" "./-lead.jpg")"},
     };
     for (const Case &c : cases) {
         for (const std::string &s : c.steps) step(s);
         enter(t->frame.source, c.source);
         enter(t->frame.destination, c.destination);
-        run(t->frame.action);
-        EXPECT_EQ(test_support::readFile(record), recordOf(c.args));
+        const auto handed = handedBy([&] { run(t->frame.action); });
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_EQ(handed[0].command, c.command);
     }
-    EXPECT_FALSE(markerAppeared());
 }
 
 // The source, however the destination names it again, comes out transformed:
@@ -341,6 +340,7 @@ TEST_F(Transform, TheToolGetsTheOptionsAndEachPathAsOneArgument) {
 // jpegtran has succeeded. A hard link is a name of its own: it gets the
 // result, and the source keeps its picture.
 TEST_F(Transform, ADestinationThatIsTheSourceGetsTheTransformedPicture) {
+    realTools();
     step("rotate");
     struct Case {
         const char *how;
@@ -378,6 +378,7 @@ TEST_F(Transform, ADestinationThatIsTheSourceGetsTheTransformedPicture) {
 // A transform in place whose write is cut short (here by a limit on the size
 // of files) leaves the source as it was, and its console says so.
 TEST_F(Transform, AnInPlaceTransformThatFailsLeavesTheSourceAsItWas) {
+    realTools();
     step("rotate");
     const std::string source = dir / "big.jpg", noise = dir / "noise.ppm";
     test_support::writeFile(noise, test_support::noisyPpm(640, 480));
@@ -401,6 +402,7 @@ TEST_F(Transform, AnInPlaceTransformThatFailsLeavesTheSourceAsItWas) {
 }
 
 TEST_F(Transform, AnyFileNameIsTransformedAndRunsNothingElse) {
+    realTools();
     step("rotate");
     for (const std::string &name : hostileNames()) {
         makeJpeg(dir / name);
@@ -414,6 +416,7 @@ TEST_F(Transform, AnyFileNameIsTransformedAndRunsNothingElse) {
 }
 
 TEST_F(Transform, ABatchWritesEachResultBesideItsSource) {
+    realTools();
     const std::vector<std::string> names = {"a.jpg", "b $(touch X) \"q\".jpg", "-c `touch X` back\\slash \xc3\xa9.jpg"};
     for (const std::string &name : names) makeJpeg(dir / name);
     step("rotate");

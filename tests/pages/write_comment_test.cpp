@@ -173,20 +173,24 @@ TEST_F(WriteComment, TheActionFollowsTheEnabledCommentSourceOnly) {
 // sends to the destination; without the "MorphOS" module the destination is
 // the tool's second argument instead.
 TEST_F(WriteComment, TheFormFollowsTheMorphOSModuleWhenItRuns) {
-    const std::string record = fakeTool("wrjpgcom");
     type(w->str_Wrjpgcom, "Holiday");
     click(w->replace_Wrjpgcom);
-    write("DH0:a.jpg", dir / "b.jpg");
-    EXPECT_EQ(test_support::readFile(record), recordOf({"-replace", "-c", "Holiday", "DH0:a.jpg"}));
-    EXPECT_TRUE(std::filesystem::exists(dir / "b.jpg"));  // made by the redirection
+    enter(w->frame.source, "DH0:a.jpg");
+    enter(w->frame.destination, "DH0:b.jpg");
+    auto handed = handedBy([&] { run(w->frame.action); });
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].command, R"(wrjpgcom -replace -c "Holiday" "DH0:a.jpg" > "DH0:b.jpg")");
 
-    kestrix::find_MOS = nullptr;
+    program.find_MOS = nullptr;
     click(w->replace_Wrjpgcom);
-    write("DH0:a.jpg", "-c.jpg");
-    EXPECT_EQ(test_support::readFile(record), recordOf({"-c", "Holiday", "DH0:a.jpg", "./-c.jpg"}));
+    enter(w->frame.destination, "-c.jpg");
+    handed = handedBy([&] { run(w->frame.action); });
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].command, R"(wrjpgcom -c "Holiday" "DH0:a.jpg" "./-c.jpg")");
 }
 
 TEST_F(WriteComment, AnOddCommentIsWrittenAndReadBackByteForByte) {
+    realTools();
     const std::string comment = "\"Quoted\" at $HOME `date` \\n back\\slash\nsecond line: \xc3\xa9t\xc3\xa9 \xc3\x9f \xe2\x82\xac";
     w->str_Wrjpgcom->set(Attr::Contents, comment);
     ASSERT_EQ(w->str_Wrjpgcom->getText(Attr::Contents), comment);
@@ -211,6 +215,7 @@ TEST_F(WriteComment, AnOddCommentIsWrittenAndReadBackByteForByte) {
 }
 
 TEST_F(WriteComment, ReplaceDropsTheOldCommentAndOtherwiseAddsToIt) {
+    realTools();
     type(w->str_Wrjpgcom, "new comment");
     write(dir / "old.jpg", dir / "added.jpg");
     EXPECT_EQ(comments(dir / "added.jpg"), "old comment\nnew comment\n");
@@ -220,6 +225,7 @@ TEST_F(WriteComment, ReplaceDropsTheOldCommentAndOtherwiseAddsToIt) {
 }
 
 TEST_F(WriteComment, ACommentFileIsRead) {
+    realTools();
     const std::string file = dir / "-c $(touch X) \"notes\".txt";
     test_support::writeFile(file, "from a file\nwith two lines \xc3\xa9");
     click(w->check_FileWrjpgcom);
@@ -230,29 +236,32 @@ TEST_F(WriteComment, ACommentFileIsRead) {
     EXPECT_FALSE(markerAppeared());
 }
 
-// The shell empties a redirection's file before the tool reads its source:
-// the page does not run such a command, and says so.
-TEST_F(WriteComment, ADestinationThatIsTheSourceIsRefusedAndLeftWhole) {
+// The shell empties a redirection's file before the tool reads its source,
+// and wrjpgcom its second file: the page does not run such a command, and
+// says so.
+TEST_F(WriteComment, ADestinationThatIsTheSourceIsRefused) {
     type(w->str_Wrjpgcom, "never written");
     std::filesystem::create_directories(dir / "sub");
     std::filesystem::create_symlink(dir / "old.jpg", dir / "link.jpg");
     std::filesystem::create_hard_link(dir / "old.jpg", dir / "hard.jpg");
-    const std::string before = test_support::readFile(dir / "old.jpg");
     for (bool morphos : {true, false}) {
-        kestrix::find_MOS = morphos ? FindResident("MorphOS") : nullptr;
+        program.find_MOS = morphos ? FindResident("MorphOS") : nullptr;
         for (const std::string &destination : {dir / "old.jpg", dir / "sub/../old.jpg", dir / "link.jpg", dir / "hard.jpg"}) {
             SCOPED_TRACE(destination);
-            const test_support::ShownConsole info = write(dir / "old.jpg", destination);
-            EXPECT_NE(info.text.find("is the source file itself"), std::string::npos) << info.text;
-            EXPECT_FALSE(info.commandAttached);
-            EXPECT_EQ(info.state, con::State::Shown);
-            EXPECT_EQ(test_support::readFile(dir / "old.jpg"), before);
+            enter(w->frame.source, dir / "old.jpg");
+            enter(w->frame.destination, destination);
+            const auto handed = handedBy([&] { run(w->frame.action); });
+            ASSERT_EQ(handed.size(), 1u);
+            EXPECT_NE(handed[0].refusal.find("wrjpgcom: \"" + destination + "\" is the source file itself"),
+                      std::string::npos)
+                << handed[0].refusal;
+            EXPECT_EQ(handed[0].command.find(" > ") != std::string::npos, morphos) << handed[0].command;
         }
     }
-    EXPECT_EQ(comments(dir / "old.jpg"), "old comment\n");
 }
 
 TEST_F(WriteComment, AnyFileNameIsCommentedAndRunsNothingElse) {
+    realTools();
     type(w->str_Wrjpgcom, "odd names");
     for (const std::string &name : hostileNames()) {
         std::filesystem::copy_file(dir / "old.jpg", dir / name);
@@ -263,6 +272,7 @@ TEST_F(WriteComment, AnyFileNameIsCommentedAndRunsNothingElse) {
 }
 
 TEST_F(WriteComment, ABatchWritesEachCopyBesideItsSource) {
+    realTools();
     const std::vector<std::string> names = {"a.jpg", "b $(touch X) \"q\".jpg", "-c `touch X` back\\slash \xc3\xa9.jpg"};
     for (const std::string &name : names) std::filesystem::copy_file(dir / "old.jpg", dir / name);
     type(w->str_Wrjpgcom, "batch comment");

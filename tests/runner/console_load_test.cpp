@@ -18,7 +18,6 @@ namespace {
 
 using namespace runner_test;
 using kestrix::FALSE;
-using kestrix::pourcentage;
 using kestrix::proc_Execute;
 using kestrix::TRUE;
 
@@ -83,7 +82,7 @@ protected:
 TEST_F(ConsoleLoad, NoOutputStallsTheLoopAndTheMemoryComesBack) {
     con::testing::setCommandSlots(16);
     // The first window costs what Qt sets up once; idle is measured after it.
-    proc_Execute("echo warm", FALSE, 16384);
+    proc_Execute("echo warm", {.async = FALSE});
     ASSERT_TRUE(runUntil([] { return !consoleWindows().empty(); }).done);
     closeEverything();
     runUntil([] { return consoleWindows().empty(); });
@@ -104,8 +103,7 @@ TEST_F(ConsoleLoad, NoOutputStallsTheLoopAndTheMemoryComesBack) {
         resetPeak();
         std::vector<con::Id> ids;
         for (int i = 0; i < c.count; ++i) {
-            pourcentage = c.stays ? FALSE : TRUE;
-            proc_Execute(c.line, TRUE, 16384);
+            proc_Execute(c.line, {.async = TRUE, .autoClose = !c.stays});
             ids.push_back(con::lastOpened());
         }
         LoopRun run = runUntil([&] {

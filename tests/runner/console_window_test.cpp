@@ -17,7 +17,6 @@ namespace {
 
 using namespace runner_test;
 using kestrix::FALSE;
-using kestrix::pourcentage;
 using kestrix::proc_Execute;
 using kestrix::TRUE;
 
@@ -26,7 +25,7 @@ class ConsoleWindows : public GuiTest {};
 std::string shownText(mui::ConsoleWindow *w) { return w->output()->text(); }
 
 TEST_F(ConsoleWindows, AppearAtTheFirstOutputWithTheirTitleAndGeometry) {
-    proc_Execute("sleep 0.2; echo hello from cjpeg; sleep 30", TRUE, 16384);
+    proc_Execute("sleep 0.2; echo hello from cjpeg; sleep 30", {.async = TRUE});
     con::Id id = con::lastOpened();
     EXPECT_TRUE(consoleWindows().empty());  // nothing written yet
     ASSERT_TRUE(eventually([&] { return consoleWindowOf(id) && shownText(consoleWindowOf(id)) == "hello from cjpeg\n"; }));
@@ -44,7 +43,7 @@ TEST_F(ConsoleWindows, AppearAtTheFirstOutputWithTheirTitleAndGeometry) {
 }
 
 TEST_F(ConsoleWindows, ACarriageReturnGoesBackToTheStartOfTheLine) {
-    proc_Execute("printf 'a\\rb\\n'; printf 'progress 10%%\\rprogress 20%%\\n'", FALSE, 16384);
+    proc_Execute("printf 'a\\rb\\n'; printf 'progress 10%%\\rprogress 20%%\\n'", {.async = FALSE});
     con::Id id = con::lastOpened();
     ASSERT_TRUE(eventually([&] { return consoleWindowOf(id) && shownText(consoleWindowOf(id)) == "b\nprogress 20%\n"; }));
     std::vector<QString> rows = consoleWindowOf(id)->output()->visibleRows();
@@ -54,7 +53,7 @@ TEST_F(ConsoleWindows, ACarriageReturnGoesBackToTheStartOfTheLine) {
 }
 
 TEST_F(ConsoleWindows, TheMouseSelectsTextToCopy) {
-    proc_Execute("echo first line; echo second line", FALSE, 16384);
+    proc_Execute("echo first line; echo second line", {.async = FALSE});
     con::Id id = con::lastOpened();
     ASSERT_TRUE(eventually([&] { return consoleWindowOf(id) && shownText(consoleWindowOf(id)) == "first line\nsecond line\n"; }));
     mui::ConsoleView *view = consoleWindowOf(id)->output();
@@ -73,7 +72,7 @@ TEST_F(ConsoleWindows, TheMouseSelectsTextToCopy) {
 }
 
 TEST_F(ConsoleWindows, TakeTypedLinesAndCtrlD) {
-    proc_Execute("cat; echo input ended", TRUE, 16384);
+    proc_Execute("cat; echo input ended", {.async = TRUE});
     con::Id id = con::lastOpened();
     // cat waits for input from the console: its window shows without output.
     ASSERT_TRUE(eventually([&] { return consoleWindowOf(id) != nullptr; }));
@@ -92,22 +91,19 @@ TEST_F(ConsoleWindows, TakeTypedLinesAndCtrlD) {
 }
 
 TEST_F(ConsoleWindows, AClosingConsoleGoesAtASuccessfulEndAndStaysAtAFailure) {
-    pourcentage = TRUE;
-    proc_Execute("echo fine", FALSE, 16384);
+    proc_Execute("echo fine", {.async = FALSE, .autoClose = true});
     con::Id fine = con::lastOpened();
     EXPECT_TRUE(infoOf(fine).everShown);
     EXPECT_TRUE(eventually([&] { return consoleWindows().empty(); }));
 
-    pourcentage = TRUE;
-    proc_Execute("echo 'djpeg: not a JPEG file' >&2; exit 2", FALSE, 16384);
+    proc_Execute("echo 'djpeg: not a JPEG file' >&2; exit 2", {.async = FALSE, .autoClose = true});
     con::Id failed = con::lastOpened();
     ASSERT_TRUE(eventually([&] { return consoleWindowOf(failed) != nullptr; }));
     ASSERT_TRUE(eventually([&] {
         return shownText(consoleWindowOf(failed)) == "djpeg: not a JPEG file\nExit status: 2\n";
     }));
 
-    pourcentage = TRUE;
-    proc_Execute("true", FALSE, 16384);
+    proc_Execute("true", {.async = FALSE, .autoClose = true});
     QCoreApplication::processEvents();
     EXPECT_EQ(consoleWindows().size(), 1u);  // only the failed one: the silent success showed nothing
 }
@@ -134,7 +130,7 @@ TEST_F(ConsoleWindows, ASynchronousStartKeepsConsolesWorkingAndTheProgramsWindow
         QTest::keyClick(w->input(), Qt::Key_Return);
     };
     QTimer::singleShot(20, user);
-    proc_Execute("read answer; echo \"answer: $answer\"", FALSE, 16384);
+    proc_Execute("read answer; echo \"answer: $answer\"", {.async = FALSE});
 
     con::Info i = infoOf(con::lastOpened());
     EXPECT_TRUE(i.commandEnded);
@@ -157,7 +153,7 @@ TEST(ConsoleWindowsAtQuit, TheProgramStaysUntilItsCommandsEndAndTheirConsolesClo
     main->set(mui::Attr::Open, true);
     const std::string marker = dir / "ended";
     const std::string line = "echo working; sleep 0.5; touch '" + marker + "'";
-    proc_Execute(line.c_str(), TRUE, 16384);
+    proc_Execute(line.c_str(), {.async = TRUE});
     con::Id id = con::lastOpened();
 
     // The user closes the waiting console once the command has ended.

@@ -1,5 +1,6 @@
 // proc_Execute without a GUI: the console it picks, waiting or not, what
-// stays on screen, and many commands at once.
+// stays on screen, and many commands at once; the program's command runner,
+// which starts through it and refuses with a console of its own.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "runner/command_runner.h"
 #include "runner/runner.h"
 #include "runner_fixture.h"
 #include "program_identity.h"
@@ -20,44 +23,39 @@ namespace {
 using namespace runner_test;
 using con::State;
 using kestrix::FALSE;
-using kestrix::pourcentage;
 using kestrix::proc_Execute;
+using kestrix::RunOptions;
 using kestrix::TRUE;
+
+constexpr RunOptions kWaits{.async = FALSE}, kCloses{.async = FALSE, .autoClose = true};
 
 class ProcExecute : public ::testing::Test {
 protected:
-    void SetUp() override { pourcentage = FALSE; }
     void TearDown() override { closeEverything(); }
 
     // Runs the command and gives the console it got.
-    con::Info execute(const std::string &line, int32_t async) {
-        EXPECT_EQ(proc_Execute(line.c_str(), async, 16384), 0);
+    con::Info execute(const std::string &line, const RunOptions &options) {
+        EXPECT_EQ(proc_Execute(line.c_str(), options), 0);
         return infoOf(con::lastOpened());
     }
 };
 
-TEST_F(ProcExecute, OnlyExactlyTrueChoosesTheClosingConsoleAndEveryCallResetsTheFlag) {
-    struct Case {
-        int32_t flag;
-        bool closing;
-    } cases[] = {{TRUE, true}, {FALSE, false}, {1, false}, {-2, false}, {TRUE, true}};
-    for (const Case &c : cases) {
-        pourcentage = c.flag;
-        con::Info i = execute("echo x", FALSE);
-        EXPECT_EQ(pourcentage, FALSE) << c.flag;
-        EXPECT_EQ(i.spec.wait, !c.closing) << c.flag;
-        EXPECT_EQ(i.spec.geometry.x, c.closing ? 20 : 0) << c.flag;
-        EXPECT_EQ(i.spec.title, "Kestrix 1.7a (28.11.09) MorphOS,PPC- Output window: \"echo x") << c.flag;
+TEST_F(ProcExecute, EachCallsOwnOptionChoosesItsConsole) {
+    for (bool closing : {true, false, true}) {
+        con::Info i = execute("echo x", closing ? kCloses : kWaits);
+        EXPECT_EQ(i.spec.wait, !closing) << closing;
+        EXPECT_EQ(i.spec.geometry.x, closing ? 20 : 0) << closing;
+        EXPECT_EQ(i.spec.title, "Kestrix 1.7a (28.11.09) MorphOS,PPC- Output window: \"echo x") << closing;
         con::closeWindow(i.id);
     }
-    // Right after an auto-closing call, the next call gets the waiting console.
-    pourcentage = TRUE;
-    EXPECT_FALSE(execute("true", TRUE).spec.wait);
-    EXPECT_TRUE(execute("true", TRUE).spec.wait);
+    // Right after an auto-closing call, one that does not ask gets the
+    // waiting console.
+    EXPECT_FALSE(execute("true", {.async = TRUE, .autoClose = true}).spec.wait);
+    EXPECT_TRUE(execute("true", {.async = TRUE}).spec.wait);
 }
 
 TEST_F(ProcExecute, SynchronousReturnsAfterTheCommandWithItsOutputInItsConsole) {
-    con::Info i = execute("echo first; sleep 0.3; echo last", FALSE);
+    con::Info i = execute("echo first; sleep 0.3; echo last", kWaits);
     EXPECT_TRUE(i.commandEnded);
     EXPECT_EQ(con::text(i.id), "first\nlast\n");
     EXPECT_EQ(i.state, State::Shown);  // the waiting console stays
@@ -65,7 +63,7 @@ TEST_F(ProcExecute, SynchronousReturnsAfterTheCommandWithItsOutputInItsConsole) 
 
 TEST_F(ProcExecute, AsynchronousReturnsWhileTheCommandRuns) {
     // The command cannot end before the test ends its input.
-    con::Info i = execute("cat; echo ended", TRUE);
+    con::Info i = execute("cat; echo ended", {.async = TRUE});
     EXPECT_TRUE(i.commandRunning);
     EXPECT_FALSE(i.commandEnded);
     con::endInput(i.id);
@@ -74,33 +72,28 @@ TEST_F(ProcExecute, AsynchronousReturnsWhileTheCommandRuns) {
 }
 
 TEST_F(ProcExecute, AFailureStaysWithItsStatusAndASilentSuccessNeverShows) {
-    pourcentage = TRUE;
-    con::Info failed = execute("echo 'cjpeg: cannot open x.ppm' >&2; exit 1", FALSE);
+    con::Info failed = execute("echo 'cjpeg: cannot open x.ppm' >&2; exit 1", kCloses);
     EXPECT_EQ(failed.state, State::Shown);
     EXPECT_EQ(con::text(failed.id), "cjpeg: cannot open x.ppm\nExit status: 1\n");
 
-    pourcentage = TRUE;
-    con::Info silent = execute("true", FALSE);
+    con::Info silent = execute("true", kCloses);
     EXPECT_EQ(silent.state, State::Closed);
     EXPECT_FALSE(silent.everShown);
 
-    pourcentage = TRUE;
-    con::Info talkative = execute("echo done", FALSE);
+    con::Info talkative = execute("echo done", kCloses);
     EXPECT_EQ(talkative.state, State::Closed);  // shown, then closed at its end
     EXPECT_TRUE(talkative.everShown);
 }
 
 // However it was started, a command that cannot start says why in a console
 // that stays, also the one that closes by itself.
-TEST_F(ProcExecute, AStartThatFailsSaysWhyInAConsoleThatStaysAndResetsTheFlag) {
+TEST_F(ProcExecute, AStartThatFailsSaysWhyInAConsoleThatStays) {
     const std::string why = "The command could not start: No such file or directory\n";
     con::testing::setShell("/nonexistent/sh");
     for (int32_t async : {FALSE, TRUE}) {
-        for (int32_t flag : {TRUE, FALSE}) {
-            SCOPED_TRACE(::testing::Message() << "async " << async << ", auto-close " << flag);
-            pourcentage = flag;
-            con::Info i = execute("echo never", async);
-            EXPECT_EQ(pourcentage, FALSE);
+        for (bool closing : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "async " << async << ", auto-close " << closing);
+            con::Info i = execute("echo never", {.async = async, .autoClose = closing});
             EXPECT_EQ(i.state, State::Shown);
             EXPECT_EQ(con::text(i.id), why);
         }
@@ -108,10 +101,9 @@ TEST_F(ProcExecute, AStartThatFailsSaysWhyInAConsoleThatStaysAndResetsTheFlag) {
     // Queued behind a command that holds the only slot.
     con::testing::setShell("");
     con::testing::setCommandSlots(1);
-    const con::Info blocker = execute("cat", TRUE);
+    const con::Info blocker = execute("cat", {.async = TRUE});
     con::testing::setShell("/nonexistent/sh");
-    pourcentage = TRUE;
-    const con::Info queued = execute("echo never", TRUE);
+    const con::Info queued = execute("echo never", {.async = TRUE, .autoClose = true});
     con::endInput(blocker.id);
     ASSERT_TRUE(eventually([] { return con::activeCommands() == 0; }));
     con::testing::setCommandSlots(0);
@@ -120,6 +112,29 @@ TEST_F(ProcExecute, AStartThatFailsSaysWhyInAConsoleThatStaysAndResetsTheFlag) {
 }
 
 TEST_F(ProcExecute, NoWorkbenchPathOnThisHost) { EXPECT_EQ(kestrix::getwbpath(), 0u); }
+
+// The program's runner starts a command as its options say, and a refused
+// one not at all: its waiting console says why and stays.
+TEST_F(ProcExecute, TheProgramsRunnerStartsAsAskedAndARefusalOnlySaysWhy) {
+    TempDir dir;
+    const std::string marker = dir / "ran";
+    kestrix::ShellRunner runner;
+    const kestrix::ShellText touch = kestrix::formatCommand("touch \"%s\"", {kestrix::Path{marker}});
+    runner.refuse(touch, "cjpeg: nothing was run.");
+    const con::Info refused = infoOf(con::lastOpened());
+    EXPECT_FALSE(refused.commandAttached);
+    EXPECT_TRUE(refused.spec.wait);
+    EXPECT_EQ(refused.spec.title, "Kestrix 1.7a (28.11.09) MorphOS,PPC- Output window: \"ran\"");
+    EXPECT_EQ(refused.state, State::Shown);
+    EXPECT_EQ(con::text(refused.id), "cjpeg: nothing was run.\n");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    runner.run(touch, kCloses);
+    const con::Info ran = infoOf(con::lastOpened());
+    EXPECT_TRUE(ran.commandEnded);
+    EXPECT_FALSE(ran.spec.wait);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+}
 
 size_t openDescriptors() {
     size_t n = 0;
@@ -153,7 +168,7 @@ TEST_F(ProcExecute, TwoHundredAsynchronousCommandsRunAtMostOnePerProcessor) {
     cpu_set_t cpus;
     ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
     const long nproc = CPU_COUNT(&cpus);
-    execute("true", FALSE);  // the runner's own lasting resources exist from here on
+    execute("true", kWaits);  // the runner's own lasting resources exist from here on
     const size_t fdsBefore = openDescriptors();
     const size_t consolesBefore = con::openConsoles().size();
 
@@ -161,10 +176,7 @@ TEST_F(ProcExecute, TwoHundredAsynchronousCommandsRunAtMostOnePerProcessor) {
     const std::string line = "touch '" + dir.path() + "/run.'$$; ls '" + dir.path() +
                              "' | grep -c '^run\\.' >> '" + dir.path() + "/counts'; sleep 0.05; rm '" +
                              dir.path() + "/run.'$$";
-    for (int i = 0; i < 200; ++i) {
-        pourcentage = TRUE;
-        proc_Execute(line.c_str(), TRUE, 16384);
-    }
+    for (int i = 0; i < 200; ++i) proc_Execute(line.c_str(), {.async = TRUE, .autoClose = true});
     ASSERT_TRUE(eventually([] { return con::activeCommands() == 0; }, std::chrono::seconds(60)));
 
     std::vector<long> seen;

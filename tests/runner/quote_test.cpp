@@ -110,7 +110,7 @@ protected:
     }
     std::vector<std::string> run(const kestrix::ShellText &command) {
         std::filesystem::remove(dir / "args");
-        kestrix::proc_Execute(command.c_str(), kestrix::FALSE, 16384);
+        kestrix::proc_Execute(command.c_str(), {.async = kestrix::FALSE});
         return recorded(dir / "args");
     }
     TempDir dir;

@@ -24,9 +24,9 @@
 #include "pages/write_comment_page.h"
 #include "platform/testing.h"
 #include "preferences/preferences.h"
-#include "program_flags.h"
 #include "settings/settings.h"
 #include "settings/settings_table.h"
+#include "shell/paths.h"
 #include "shell/startup.h"
 #include "toolkit/gadgets.h"
 #include "unprivileged.h"
@@ -64,7 +64,7 @@ protected:
         // settings file goes to a folder of the test's.
         platform::testing::setProgramDir(KESTRIX_RUN_DIR);
         KestrixWindow::SetUp();
-        kestrix::my_prefs = dir / "Kestrix.prefs";
+        program.files.my_prefs = dir / "Kestrix.prefs";
         envFile = config.path() + "/kestrix/Kestrix.prefs";
     }
     void TearDown() override {
@@ -75,12 +75,10 @@ protected:
     // Quit as the user does, then start again with the start-up load.
     void quitAndRestart() {
         quit();
-        kestrix::gui = nullptr;
         made.reset();
-        kestrix::running = kestrix::TRUE;
-        made = kestrix::Gui::create(nullptr);
-        gui = kestrix::gui = made.get();
-        kestrix::loadSettingsBehindSplash();
+        program.running = kestrix::TRUE;
+        makeGui();
+        kestrix::loadSettingsBehindSplash(*gui);
         gui->win->set(Attr::Open, true);
         runLoop();
     }
@@ -213,22 +211,22 @@ TEST_F(Settings, EveryValueComesBackAfterQuitAndRestart) {
 }
 
 TEST_F(Settings, StartUpTakesTheEnvironmentFileWhenItIsThereElseTheProgramsOwn) {
-    writeSettings(kestrix::my_prefs, {{3, "11"}});
+    writeSettings(program.files.my_prefs, {{3, "11"}});
     writeSettings(envFile, {{3, "22"}});
-    kestrix::loadSettingsBehindSplash();
+    kestrix::loadSettingsBehindSplash(*gui);
     EXPECT_EQ(valueOf(3), "22");
     fs::remove(envFile);
-    kestrix::loadSettingsBehindSplash();
+    kestrix::loadSettingsBehindSplash(*gui);
     EXPECT_EQ(valueOf(3), "11");
 }
 
 TEST_F(Settings, TheSplashGaugeCountsTheItemsAndStaysWithoutAFile) {
     std::vector<long> shown;
     gui->splash_Gauge->notify(Attr::Current, [&](const mui::Value &v) { shown.push_back(v.number()); });
-    kestrix::loadBehindSplash(dir / "missing.prefs");
+    kestrix::loadBehindSplash(*gui, dir / "missing.prefs");
     EXPECT_TRUE(shown.empty());
-    writeSettings(kestrix::my_prefs, {{3, "50"}});
-    kestrix::loadBehindSplash(kestrix::my_prefs);
+    writeSettings(program.files.my_prefs, {{3, "50"}});
+    kestrix::loadBehindSplash(*gui, program.files.my_prefs);
     ASSERT_EQ(shown.size(), 54u);
     EXPECT_EQ(std::vector<long>(shown.begin(), shown.begin() + 4), (std::vector<long>{1, 3, 5, 7}));
     EXPECT_EQ(shown.back(), 100);
@@ -247,8 +245,8 @@ TEST_F(Settings, AnEmptySourceDisablesItsViewAndActionButtons) {
 TEST_F(Settings, APartialFileChangesOnlyItsGadgets) {
     pages().compress().slide_CjpegQuality->set(Attr::Value, 30L);
     pages().decompress().slide_DjpegScale->set(Attr::Value, 2L);
-    writeSettings(kestrix::my_prefs, {{4, "16"}, {90, "viewer"}});
-    kestrix::loadBehindSplash(kestrix::my_prefs);
+    writeSettings(program.files.my_prefs, {{4, "16"}, {90, "viewer"}});
+    kestrix::loadBehindSplash(*gui, program.files.my_prefs);
     EXPECT_EQ(valueOf(4), "16");
     EXPECT_EQ(valueOf(90), "viewer");
     EXPECT_EQ(valueOf(3), "30");
@@ -269,8 +267,8 @@ TEST_F(Settings, TheWriteCommentButtonFollowsTheCommentSourceThatIsOn) {
         pages().writeComment().str_Wrjpgcom->set(Attr::Contents, "");
         pages().writeComment().filecom_Wrjpgcom->set(Attr::Contents, "");
         pages().writeComment().check_StrWrjpgcom->set(Attr::Selected, true);
-        writeSettings(kestrix::my_prefs, c.file);
-        kestrix::loadBehindSplash(kestrix::my_prefs);
+        writeSettings(program.files.my_prefs, c.file);
+        kestrix::loadBehindSplash(*gui, program.files.my_prefs);
         EXPECT_EQ(pages().writeComment().frame.action->getNumber(Attr::Disabled), c.disabled ? 1 : 0)
             << c.file.size();
     }
@@ -283,8 +281,8 @@ TEST_F(Settings, NumbersAreReadAsTheProgramReadsThemAndBroughtIntoRange) {
     } cases[] = {{"250", 100}, {"-7", 0}, {"abc", 0}, {"  42", 42}, {"60x", 60}, {"", 0}, {"99999999999999999999", 100}};
     for (const Case &c : cases) {
         pages().compress().slide_CjpegQuality->set(Attr::Value, 50L);
-        writeSettings(kestrix::my_prefs, {{3, c.text}});
-        kestrix::loadBehindSplash(kestrix::my_prefs);
+        writeSettings(program.files.my_prefs, {{3, c.text}});
+        kestrix::loadBehindSplash(*gui, program.files.my_prefs);
         EXPECT_EQ(pages().compress().slide_CjpegQuality->getNumber(Attr::Value), c.quality) << c.text;
     }
     EXPECT_EQ(kestrix::settingsNumber(" -12ab"), -12);
@@ -292,8 +290,8 @@ TEST_F(Settings, NumbersAreReadAsTheProgramReadsThemAndBroughtIntoRange) {
 }
 
 TEST_F(Settings, DamagedFilesApplyWhatCanBeReadAndTheNextQuitWritesAWholeFile) {
-    writeSettings(kestrix::my_prefs, {{3, "33"}, {4, "12"}, {90, "v"}});
-    const std::string good = readFile(kestrix::my_prefs);
+    writeSettings(program.files.my_prefs, {{3, "33"}, {4, "12"}, {90, "v"}});
+    const std::string good = readFile(program.files.my_prefs);
     const std::vector<std::string> damaged = {good.substr(0, good.size() - 7), "", "not an IFF file at all",
                                               "FORM\0\0\0\4ILBM" + std::string(4, '\0'), good.substr(0, 20)};
     for (const std::string &bytes : damaged) {
@@ -308,8 +306,8 @@ TEST_F(Settings, DamagedFilesApplyWhatCanBeReadAndTheNextQuitWritesAWholeFile) {
     EXPECT_TRUE(fs::is_directory(envFile));
     fs::remove(envFile);
     // A whole file after all that is read as it stands.
-    writeFile(kestrix::my_prefs, good);
-    kestrix::loadBehindSplash(kestrix::my_prefs);
+    writeFile(program.files.my_prefs, good);
+    kestrix::loadBehindSplash(*gui, program.files.my_prefs);
     EXPECT_EQ(valueOf(3), "33");
 }
 
@@ -317,13 +315,13 @@ TEST_F(Settings, SaveWritesBothFilesLastSavedReadsTheProgramsOwn) {
     pages().compress().slide_CjpegQuality->set(Attr::Value, 61L);
     gui->app->returnId(40);
     runLoop();
-    ASSERT_TRUE(fs::exists(kestrix::my_prefs));
-    EXPECT_EQ(readFile(kestrix::my_prefs), readFile(envFile));
-    const std::string saved = readFile(kestrix::my_prefs);
+    ASSERT_TRUE(fs::exists(program.files.my_prefs));
+    EXPECT_EQ(readFile(program.files.my_prefs), readFile(envFile));
+    const std::string saved = readFile(program.files.my_prefs);
 
     pages().compress().slide_CjpegQuality->set(Attr::Value, 62L);
     quit();  // only the environment file
-    EXPECT_EQ(readFile(kestrix::my_prefs), saved);
+    EXPECT_EQ(readFile(program.files.my_prefs), saved);
     EXPECT_NE(readFile(envFile), saved);
 
     gui->app->returnId(39);  // " Last saved"
@@ -340,10 +338,10 @@ TEST_F(Settings, TheExtensionSwitchIsSavedOff) {
 }
 
 TEST_F(Settings, ADestinationLongerThanTheOldFieldsLoadsWholeAndTheRunWritesThere) {
-    kestrix::con_Async = kestrix::FALSE;
+    program.con_Async = kestrix::FALSE;
     const std::string source = compressSource(dir), destination = deepPath(dir / "deep", 600);
-    writeThroughLibrary(kestrix::my_prefs, {{1, source}, {2, destination}});
-    kestrix::loadBehindSplash(kestrix::my_prefs);
+    writeThroughLibrary(program.files.my_prefs, {{1, source}, {2, destination}});
+    kestrix::loadBehindSplash(*gui, program.files.my_prefs);
     kestrix::PageFrame &f = pages().compress().frame;
     EXPECT_EQ(f.destText(), destination);
     QTest::mouseClick(f.action->pushButton(), Qt::LeftButton);
@@ -355,14 +353,14 @@ TEST_F(Settings, ADestinationLongerThanTheOldFieldsLoadsWholeAndTheRunWritesTher
 // No field holds more than a path the system can open: such a value leaves
 // the field as it was, and no run writes at a cut of it.
 TEST_F(Settings, ADestinationLongerThanAPathLeavesTheFieldAndNothingIsWrittenAtACutOne) {
-    kestrix::con_Async = kestrix::FALSE;
+    program.con_Async = kestrix::FALSE;
     kestrix::PageFrame &f = pages().compress().frame;
     const std::string before = dir / "before.jpg";
     f.source->set(Attr::Contents, compressSource(dir));
     f.destination->set(Attr::Contents, before);
     const std::string comment(600, 'c');
-    writeThroughLibrary(kestrix::my_prefs, {{2, deepPath(dir / "deep", 5000)}, {3, "40"}, {49, comment}});
-    kestrix::loadBehindSplash(kestrix::my_prefs);
+    writeThroughLibrary(program.files.my_prefs, {{2, deepPath(dir / "deep", 5000)}, {3, "40"}, {49, comment}});
+    kestrix::loadBehindSplash(*gui, program.files.my_prefs);
     EXPECT_EQ(f.destText(), before);
     EXPECT_EQ(f.viewDest->getNumber(Attr::Disabled), 0);
     EXPECT_EQ(valueOf(3), "40");
@@ -416,21 +414,21 @@ TEST_F(Settings, TheQuitLeavesAFileThatCannotBeReadAlone) {
 // A save that cannot be written leaves the old file whole, and the program
 // goes on. In a child: the file size limit stands for a full disk.
 TEST_F(Settings, ASaveThatCannotBeWrittenLeavesTheOldFile) {
-    writeSettings(kestrix::my_prefs, {{3, "33"}});
-    const std::string before = readFile(kestrix::my_prefs);
+    writeSettings(program.files.my_prefs, {{3, "33"}});
+    const std::string before = readFile(program.files.my_prefs);
     pages().compress().frame.destination->set(Attr::Contents, std::string(400, 'x'));
     const pid_t child = fork();
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit small = {100, 100};
         setrlimit(RLIMIT_FSIZE, &small);
-        kestrix::p_SavePrefs(kestrix::my_prefs);
+        kestrix::p_SavePrefs(program.files.my_prefs);
         _exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(readFile(kestrix::my_prefs), before);
+    EXPECT_EQ(readFile(program.files.my_prefs), before);
     // A folder the program may not write (not for root, who may).
     if (geteuid() != 0) {
         fs::create_directory(dir / "locked");
@@ -439,25 +437,25 @@ TEST_F(Settings, ASaveThatCannotBeWrittenLeavesTheOldFile) {
         EXPECT_FALSE(fs::exists(dir / "locked/Kestrix.prefs"));
         chmod((dir / "locked").c_str(), 0700);
     }
-    kestrix::p_SavePrefs(kestrix::my_prefs);
-    EXPECT_EQ(dump(kestrix::my_prefs).size(), 55u);
+    kestrix::p_SavePrefs(program.files.my_prefs);
+    EXPECT_EQ(dump(program.files.my_prefs).size(), 55u);
 }
 
 // Killed while it saves, again and again: the file is always a whole one.
 TEST_F(Settings, AKilledSaveNeverLeavesADamagedFile) {
-    kestrix::p_SavePrefs(kestrix::my_prefs);
+    kestrix::p_SavePrefs(program.files.my_prefs);
     for (int round = 0; round < 20; ++round) {
         const pid_t child = fork();
         if (child == 0) {
             for (long q = 0;; ++q) {
                 pages().compress().slide_CjpegQuality->set(Attr::Value, q % 100);
-                kestrix::p_SavePrefs(kestrix::my_prefs);
+                kestrix::p_SavePrefs(program.files.my_prefs);
             }
         }
         usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        ASSERT_EQ(dump(kestrix::my_prefs).size(), 55u) << "round " << round;
+        ASSERT_EQ(dump(program.files.my_prefs).size(), 55u) << "round " << round;
     }
 }
 

@@ -17,12 +17,13 @@
 #include <string>
 
 #include "filelist/list_entry.h"
+#include "pages/pause_clock.h"
 #include "pages/write_comment_page.h"
 #include "platform/console.h"
-#include "platform/exec.h"
 #include "platform/testing.h"
+#include "program.h"
+#include "runner/command_runner.h"
 #include "shell/event_loop.h"
-#include "shell/globals.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"
 #include "toolkit/gadgets.h"
@@ -35,13 +36,12 @@ int main(int argc, char **argv) {
     // The run folder's tools/ (the cjpeg front) first on the commands' PATH,
     // as for the program itself.
     platform::testing::setProgramDir(KESTRIX_RUN_DIR);
-    kestrix::running = kestrix::TRUE;
-    kestrix::find_MOS = FindResident("MorphOS");
-    kestrix::win_Title = std::string(kestrix::kVersion) + " - " + kestrix::kPlatform;
+    kestrix::Program program;
+    kestrix::ShellRunner runner;
+    kestrix::ApplicationClock clock;
     kestrix::installHooks();
-    std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(nullptr);
+    std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(program, nullptr, runner, clock);
     if (!gui) return 3;
-    kestrix::gui = gui.get();
     gui->gr_1->set(mui::Attr::Active, pageIndex);
     kestrix::PageFrame &page = gui->pages->page(static_cast<kestrix::PageIndex>(pageIndex)).frame;
     page.multi->set(mui::Attr::Selected, true);
@@ -84,8 +84,7 @@ int main(int argc, char **argv) {
         ready.stop();
     });
     ready.start(20);
-    kestrix::runEventLoop();
-    kestrix::gui = nullptr;
+    kestrix::runEventLoop(*gui);
     gui.reset();
     return 0;
 }

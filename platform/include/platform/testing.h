@@ -18,6 +18,8 @@ void setLibraryTrace(std::function<void(std::string_view event, std::string_view
 void setProgramDir(const std::string &dir);
 // Every read the datatypes service makes of a file, as (offset, length).
 void setDatatypesReadTrace(std::function<void(std::int64_t offset, std::int64_t length)> trace);
+// Every lock taken by name (Lock), with the name asked for.
+void setLockTrace(std::function<void(std::string_view name)> trace);
 // Restores every change above.
 void reset();
 
