@@ -215,7 +215,7 @@ bool PageFrame::wouldEmptySource(const std::string &source, const std::string &o
 }
 
 void PageFrame::refuseSameFile(const ShellText &command, const std::string &output) const {
-    proc_Refuse(command.c_str(), std::string(spec_.tool) + ": \"" + output +
+    proc_Refuse(command.c_str(), std::string(spec_.tool.text) + ": \"" + output +
                                      "\" is the source file itself, which writing would empty before it is read; "
                                      "nothing was run, so it stays as it is.");
 }

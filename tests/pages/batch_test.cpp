@@ -39,7 +39,7 @@ TEST_F(Batch, AnOutputNameThatIsItsSourceLeavesTheSourceAndTheBatchGoesOn) {
         {kestrix::WrjpgcomPage, ".jpg", "_wrjpgcom.JPEG", [](const std::string &p) { makeJpeg(p); }, "\xFF\xD8",
          "Wrjpgcom is running: 3 once..."},
     };
-    gui->pages->writeComment().str_Wrjpgcom->set(Attr::Contents, "batch");
+    gui->pages->writeComment().field("str_Wrjpgcom")->set(Attr::Contents, "batch");
     // Per page: what its status string and lamp showed.
     std::vector<std::string> statuses[std::size(cases)];
     std::vector<long> lamp[std::size(cases)];

@@ -245,8 +245,8 @@ TEST_F(Settings, AnEmptySourceDisablesItsViewAndActionButtons) {
 }
 
 TEST_F(Settings, APartialFileChangesOnlyItsGadgets) {
-    pages().compress().slide_CjpegQuality->set(Attr::Value, 30L);
-    pages().decompress().slide_DjpegScale->set(Attr::Value, 2L);
+    pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 30L);
+    pages().decompress().slider("slide_DjpegScale")->set(Attr::Value, 2L);
     writeSettings(kestrix::my_prefs, {{4, "16"}, {90, "viewer"}});
     kestrix::loadBehindSplash(kestrix::my_prefs);
     EXPECT_EQ(valueOf(4), "16");
@@ -266,9 +266,9 @@ TEST_F(Settings, TheWriteCommentButtonFollowsTheCommentSourceThatIsOn) {
         {{{49, "hello"}, {50, ""}, {51, "0"}, {52, "1"}}, true},
     };
     for (const Case &c : cases) {
-        pages().writeComment().str_Wrjpgcom->set(Attr::Contents, "");
-        pages().writeComment().filecom_Wrjpgcom->set(Attr::Contents, "");
-        pages().writeComment().check_StrWrjpgcom->set(Attr::Selected, true);
+        pages().writeComment().field("str_Wrjpgcom")->set(Attr::Contents, "");
+        pages().writeComment().field("filecom_Wrjpgcom")->set(Attr::Contents, "");
+        pages().writeComment().checkmark("check_StrWrjpgcom")->set(Attr::Selected, true);
         writeSettings(kestrix::my_prefs, c.file);
         kestrix::loadBehindSplash(kestrix::my_prefs);
         EXPECT_EQ(pages().writeComment().frame.action->getNumber(Attr::Disabled), c.disabled ? 1 : 0)
@@ -282,10 +282,10 @@ TEST_F(Settings, NumbersAreReadAsTheProgramReadsThemAndBroughtIntoRange) {
         long quality;
     } cases[] = {{"250", 100}, {"-7", 0}, {"abc", 0}, {"  42", 42}, {"60x", 60}, {"", 0}, {"99999999999999999999", 100}};
     for (const Case &c : cases) {
-        pages().compress().slide_CjpegQuality->set(Attr::Value, 50L);
+        pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 50L);
         writeSettings(kestrix::my_prefs, {{3, c.text}});
         kestrix::loadBehindSplash(kestrix::my_prefs);
-        EXPECT_EQ(pages().compress().slide_CjpegQuality->getNumber(Attr::Value), c.quality) << c.text;
+        EXPECT_EQ(pages().compress().slider("slide_CjpegQuality")->getNumber(Attr::Value), c.quality) << c.text;
     }
     EXPECT_EQ(kestrix::settingsNumber(" -12ab"), -12);
     EXPECT_EQ(kestrix::settingsNumber("+3"), 0);
@@ -314,14 +314,14 @@ TEST_F(Settings, DamagedFilesApplyWhatCanBeReadAndTheNextQuitWritesAWholeFile) {
 }
 
 TEST_F(Settings, SaveWritesBothFilesLastSavedReadsTheProgramsOwn) {
-    pages().compress().slide_CjpegQuality->set(Attr::Value, 61L);
+    pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 61L);
     gui->app->returnId(40);
     runLoop();
     ASSERT_TRUE(fs::exists(kestrix::my_prefs));
     EXPECT_EQ(readFile(kestrix::my_prefs), readFile(envFile));
     const std::string saved = readFile(kestrix::my_prefs);
 
-    pages().compress().slide_CjpegQuality->set(Attr::Value, 62L);
+    pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 62L);
     quit();  // only the environment file
     EXPECT_EQ(readFile(kestrix::my_prefs), saved);
     EXPECT_NE(readFile(envFile), saved);
@@ -333,7 +333,7 @@ TEST_F(Settings, SaveWritesBothFilesLastSavedReadsTheProgramsOwn) {
 
 TEST_F(Settings, TheExtensionSwitchIsSavedOff) {
     kestrix::DecompressPage &d = pages().decompress();
-    d.check_DjegExt->set(Attr::Selected, true);
+    d.checkmark("check_DjegExt")->set(Attr::Selected, true);
     quit();
     const std::vector<std::string> lines = dump(envFile);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "P 16 " + hex(std::string("0") + '\0')), lines.end());
@@ -390,7 +390,7 @@ TEST_F(Settings, TheQuitLeavesAFileThatCannotBeReadAlone) {
     };
     writeSettings(envFile, {{3, "33"}});
     const std::string old = readFile(envFile);
-    pages().compress().slide_CjpegQuality->set(Attr::Value, 61L);
+    pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 61L);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(envFile);
@@ -450,7 +450,7 @@ TEST_F(Settings, AKilledSaveNeverLeavesADamagedFile) {
         const pid_t child = fork();
         if (child == 0) {
             for (long q = 0;; ++q) {
-                pages().compress().slide_CjpegQuality->set(Attr::Value, q % 100);
+                pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, q % 100);
                 kestrix::p_SavePrefs(kestrix::my_prefs);
             }
         }
