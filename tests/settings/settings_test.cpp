@@ -50,6 +50,9 @@ std::vector<std::string> dump(const std::string &file) {
     return lines;
 }
 
+// The lines of a whole file: the group's and one for every saved value.
+size_t wholeFile() { return kestrix::settingsTable.size() + 1; }
+
 std::string hex(const std::string &bytes) {
     static const char *digits = "0123456789abcdef";
     std::string out;
@@ -170,14 +173,16 @@ TEST_F(Settings, TheFirstQuitWritesEveryValueAsTextInTableOrder) {
     ASSERT_FALSE(fs::exists(envFile));
     quit();
     const std::vector<std::string> lines = dump(envFile);
-    ASSERT_EQ(lines.size(), 55u);
+    ASSERT_EQ(lines.size(), wholeFile());
     EXPECT_EQ(lines[0], "G JPEG");
     std::vector<uint32_t> tags;
     for (size_t i = 1; i < lines.size(); ++i) tags.push_back(std::stoul(lines[i].substr(2)));
+    // Every value of the table, in its order: the tags rising (1 to 53, then
+    // 90; each of those comes back in the test below).
     std::vector<uint32_t> expected;
-    for (uint32_t t = 1; t <= 53; ++t) expected.push_back(t);
-    expected.push_back(90);
+    for (const kestrix::SettingRecord &r : kestrix::settingsTable) expected.push_back(r.tag);
     EXPECT_EQ(tags, expected);
+    EXPECT_TRUE(std::ranges::is_sorted(tags));
     // Each the gadget's initial value as text and zero.
     const std::map<uint32_t, std::string> initial = {
         {1, ""},  {2, ""},    {3, "85"}, {4, "8"},  {5, "0"},  {6, "0"},  {13, "8"}, {14, "256"}, {16, "0"},
@@ -199,7 +204,7 @@ TEST_F(Settings, EveryValueComesBackAfterQuitAndRestart) {
         {40, "1"}, {41, "1"}, {42, "1"}, {43, "1"}, {44, "r.jpg"}, {45, "1"}, {46, "1"}, {47, "w.jpg"},
         {48, "w2.jpg"}, {49, "a \"comment\" with $ and \xC3\xBC"}, {50, "/notes/comment.txt"}, {51, "0"},
         {52, "1"}, {53, "1"}, {90, "/usr/bin/view er"}};
-    ASSERT_EQ(chosen.size(), 54u);
+    ASSERT_EQ(chosen.size(), 54u);  // every value the settings are documented to keep
     for (const auto &[tag, text] : chosen) {
         const kestrix::SettingGadgets g = record(tag);
         if (g.attr == Attr::Contents)
@@ -229,7 +234,7 @@ TEST_F(Settings, TheSplashGaugeCountsTheItemsAndStaysWithoutAFile) {
     EXPECT_TRUE(shown.empty());
     writeSettings(kestrix::my_prefs, {{3, "50"}});
     kestrix::loadBehindSplash(kestrix::my_prefs);
-    ASSERT_EQ(shown.size(), 54u);
+    ASSERT_EQ(shown.size(), kestrix::settingsTable.size());
     EXPECT_EQ(std::vector<long>(shown.begin(), shown.begin() + 4), (std::vector<long>{1, 3, 5, 7}));
     EXPECT_EQ(shown.back(), 100);
 }
@@ -299,7 +304,7 @@ TEST_F(Settings, DamagedFilesApplyWhatCanBeReadAndTheNextQuitWritesAWholeFile) {
     for (const std::string &bytes : damaged) {
         writeFile(envFile, bytes);
         quitAndRestart();  // writes a whole file at the quit, loads it at the start
-        EXPECT_EQ(dump(envFile).size(), 55u);
+        EXPECT_EQ(dump(envFile).size(), wholeFile());
     }
     // A settings path that is a folder: the program starts and goes on.
     fs::remove(envFile);
@@ -408,7 +413,7 @@ TEST_F(Settings, TheQuitLeavesAFileThatCannotBeReadAlone) {
         if (c.kept) {
             EXPECT_TRUE(readFile(envFile) == old) << "the file holds " << readFile(envFile).size() << " bytes";
         } else {
-            EXPECT_EQ(dump(envFile).size(), 55u);
+            EXPECT_EQ(dump(envFile).size(), wholeFile());
         }
     }
 }
@@ -440,7 +445,7 @@ TEST_F(Settings, ASaveThatCannotBeWrittenLeavesTheOldFile) {
         chmod((dir / "locked").c_str(), 0700);
     }
     kestrix::p_SavePrefs(kestrix::my_prefs);
-    EXPECT_EQ(dump(kestrix::my_prefs).size(), 55u);
+    EXPECT_EQ(dump(kestrix::my_prefs).size(), wholeFile());
 }
 
 // Killed while it saves, again and again: the file is always a whole one.
@@ -457,7 +462,7 @@ TEST_F(Settings, AKilledSaveNeverLeavesADamagedFile) {
         usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        ASSERT_EQ(dump(kestrix::my_prefs).size(), 55u) << "round " << round;
+        ASSERT_EQ(dump(kestrix::my_prefs).size(), wholeFile()) << "round " << round;
     }
 }
 
