@@ -36,7 +36,7 @@ enum class GadgetKind {
     PathField,     // a path, with a file requester
 };
 
-struct GadgetSpec {
+struct OptionGadget {
     GadgetKind kind = GadgetKind::Checkmark;
     long min = 0, max = 0, initial = 0;  // a slider's range and first value
     std::span<const CycleEntry> entries{};
@@ -45,18 +45,18 @@ struct GadgetSpec {
     const char *accept = "";  // the characters a field takes; empty for any
 };
 
-constexpr GadgetSpec slider(long min, long max, long initial) {
+constexpr OptionGadget slider(long min, long max, long initial) {
     return {.kind = GadgetKind::Slider, .min = min, .max = max, .initial = initial};
 }
-constexpr GadgetSpec cycle(std::span<const CycleEntry> entries) {
+constexpr OptionGadget cycle(std::span<const CycleEntry> entries) {
     return {.kind = GadgetKind::Cycle, .entries = entries};
 }
-constexpr GadgetSpec checkmark() { return {.kind = GadgetKind::Checkmark}; }
-constexpr GadgetSpec integerField(const char *initial, size_t capacity) {
+constexpr OptionGadget checkmark() { return {.kind = GadgetKind::Checkmark}; }
+constexpr OptionGadget integerField(const char *initial, size_t capacity) {
     return {.kind = GadgetKind::IntegerField, .text = initial, .capacity = capacity, .accept = "0123456789"};
 }
-constexpr GadgetSpec textField(size_t capacity) { return {.kind = GadgetKind::TextField, .capacity = capacity}; }
-constexpr GadgetSpec pathPicker(const char *requester) { return {.kind = GadgetKind::PathField, .text = requester}; }
+constexpr OptionGadget textField(size_t capacity) { return {.kind = GadgetKind::TextField, .capacity = capacity}; }
+constexpr OptionGadget pathPicker(const char *requester) { return {.kind = GadgetKind::PathField, .text = requester}; }
 
 // One group of a page's layout: a grid filled row by row (two columns: a
 // label and its gadget on each line) or, without columns, a row.
@@ -70,7 +70,7 @@ struct LayoutGroup {
 
 struct OptionRow {
     const char *name;  // the gadget's handle, by which code and tests find it
-    GadgetSpec gadget;
+    OptionGadget gadget;
     const char *label = nullptr;  // null: the gadget stands without one
     char key = 0;                 // for the label and the gadget
     const LayoutGroup *group = nullptr;

@@ -7,7 +7,7 @@ namespace kestrix {
 
 namespace {
 
-OptionValues::Value startValue(const GadgetSpec &g) {
+OptionValues::Value startValue(const OptionGadget &g) {
     switch (g.kind) {
     case GadgetKind::IntegerField:
         return std::strtol(g.text, nullptr, 10);

@@ -7,7 +7,7 @@ namespace kestrix {
 
 namespace {
 
-std::unique_ptr<mui::String> textField(const GadgetSpec &g) {
+std::unique_ptr<mui::String> textField(const OptionGadget &g) {
     mui::String::Description desc;
     desc.capacity = g.capacity;
     desc.accept = g.accept;
@@ -16,7 +16,7 @@ std::unique_ptr<mui::String> textField(const GadgetSpec &g) {
     return field;
 }
 
-std::unique_ptr<mui::Gadget> makeGadget(const GadgetSpec &g, char key) {
+std::unique_ptr<mui::Gadget> makeGadget(const OptionGadget &g, char key) {
     switch (g.kind) {
     case GadgetKind::Slider:
         return std::make_unique<mui::Slider>(g.min, g.max, g.initial);
