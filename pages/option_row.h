@@ -97,16 +97,13 @@ constexpr size_t optionIndex(std::span<const OptionRow> rows, std::string_view n
     throw std::out_of_range("no option named " + std::string(name));
 }
 
-// Whether every row has a name of its own and a group of the layout: what
-// the page table checks of each page when it is compiled.
-constexpr bool rowsNamedAndPlaced(std::span<const OptionRow> rows, std::span<const LayoutGroup *const> layout) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        bool placed = false;
-        for (const LayoutGroup *g : layout) placed = placed || rows[i].group == g;
-        if (!placed) return false;
+// Whether every row has a name of its own: what the page table checks of
+// each page when it is compiled. (That each row is in a group of its page
+// the layout checks as it places them.)
+constexpr bool namesUnique(std::span<const OptionRow> rows) {
+    for (size_t i = 0; i < rows.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (std::string_view(rows[i].name) == rows[j].name) return false;
-    }
     return true;
 }
 

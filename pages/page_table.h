@@ -134,7 +134,7 @@ inline constexpr std::array<PageSpec, PageCount> pageTable = {{
      .emptyPathKept = true},
 }};
 
-static_assert(std::ranges::all_of(pageTable, [](const PageSpec &p) { return rowsNamedAndPlaced(p.options, p.layout); }),
-              "each option needs a name of its own and a group of its page's layout");
+static_assert(std::ranges::all_of(pageTable, [](const PageSpec &p) { return namesUnique(p.options); }),
+              "each option of a page needs a name of its own");
 
 }  // namespace kestrix

@@ -1,5 +1,6 @@
 #include "pages/tool_page.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "pages/page_gadgets.h"
@@ -38,6 +39,8 @@ void ToolPage::layout(mui::Group &page) {
         if (g->spaceLast) group->addSpace();
         page.add(std::move(group));
     }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!options_[i]) throw std::logic_error(std::string("the option ") + rows[i].name + " is in no group of its page");
 }
 
 template <class G>
@@ -57,13 +60,12 @@ OptionValues ToolPage::values() const {
         const OptionRow &row = frame.spec().options[i];
         const mui::Object *g = options_[i];
         const mui::Attr attr = valueAttr(row.gadget.kind);
-        if (row.gadget.kind == GadgetKind::TextField || row.gadget.kind == GadgetKind::PathField) {
+        if (row.gadget.kind == GadgetKind::TextField || row.gadget.kind == GadgetKind::PathField)
             values.set(i, g->getText(attr));
-        } else {
-            // An empty integer field reads as 0.
-            const bool off = row.offWhileDisabled && g->getNumber(mui::Attr::Disabled) != 0;
-            values.set(i, off ? 0L : g->getNumber(attr));
-        }
+        else if (row.offWhileDisabled && g->getNumber(mui::Attr::Disabled) != 0)
+            values.set(i, 0L);
+        else
+            values.set(i, g->getNumber(attr));  // an empty integer field reads as 0
     }
     return values;
 }
