@@ -216,7 +216,7 @@ bool PageFrame::wouldEmptySource(const std::string &source, const std::string &o
 }
 
 void PageFrame::refuseSameFile(const ShellText &command, const std::string &output) const {
-    context_.runner->refuse(command, std::string(spec_.tool) + ": \"" + output +
+    context_.runner->refuse(command, std::string(spec_.tool.text) + ": \"" + output +
                                          "\" is the source file itself, which writing would empty before it is "
                                          "read; nothing was run, so it stays as it is.");
 }

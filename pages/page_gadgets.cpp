@@ -1,12 +1,64 @@
 #include "pages/page_gadgets.h"
 
 #include <climits>
+#include <vector>
 
 namespace kestrix {
 
-mui::Checkmark *addCheck(mui::Group &row, const char *label, char key) {
-    row.add(mui::makeLabel(label, key));
-    return row.add(std::make_unique<mui::Checkmark>("", false, key));
+namespace {
+
+std::unique_ptr<mui::String> textField(const OptionGadget &g) {
+    mui::String::Description desc;
+    desc.capacity = g.capacity;
+    desc.accept = g.accept;
+    auto field = std::make_unique<mui::String>(desc);
+    if (*g.text) field->set(mui::Attr::Contents, g.text);
+    return field;
+}
+
+std::unique_ptr<mui::Gadget> makeGadget(const OptionGadget &g, char key) {
+    switch (g.kind) {
+    case GadgetKind::Slider:
+        return std::make_unique<mui::Slider>(g.min, g.max, g.initial);
+    case GadgetKind::Cycle: {
+        std::vector<std::string> entries;
+        for (const CycleEntry &e : g.entries) entries.emplace_back(e.label);
+        return std::make_unique<mui::Cycle>(std::move(entries), key);
+    }
+    case GadgetKind::Checkmark:
+        return std::make_unique<mui::Checkmark>("", g.initial != 0, key);
+    case GadgetKind::IntegerField:
+    case GadgetKind::TextField:
+        return textField(g);
+    case GadgetKind::PathField:
+        return std::make_unique<mui::Popasl>(pathField(g.text));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+mui::Gadget *placeOption(mui::Group &group, const OptionRow &row) {
+    if (row.label) group.add(mui::makeLabel(row.label, row.key));
+    mui::Gadget *gadget = group.add(makeGadget(row.gadget, row.key));
+    if (row.spaceAfter) group.addSpace();
+    return gadget;
+}
+
+mui::Attr valueAttr(GadgetKind kind) {
+    switch (kind) {
+    case GadgetKind::Slider:
+        return mui::Attr::Value;
+    case GadgetKind::Cycle:
+        return mui::Attr::Active;
+    case GadgetKind::Checkmark:
+        return mui::Attr::Selected;
+    case GadgetKind::IntegerField:
+    case GadgetKind::TextField:
+    case GadgetKind::PathField:
+        break;
+    }
+    return mui::Attr::Contents;
 }
 
 std::unique_ptr<mui::Group> makeRow() { return std::make_unique<mui::Group>(mui::Group::Direction::Horizontal); }

@@ -1,33 +1,22 @@
-// Small builders the pages share for their option gadgets: a labelled row of
-// a two-column group, a label and checkmark pair, a path field.
+// Small builders the pages share for their gadgets: an option row of a
+// page's table placed in its group, a row group, a path field.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "pages/labels.h"
+#include "pages/option_row.h"
 #include "toolkit/gadgets.h"
 
 namespace kestrix {
 
-// Adds the label and the gadget as one row of a two-column group.
-template <class T>
-T *addRow(mui::Group &columns, const char *label, std::unique_ptr<T> gadget, char key = 0) {
-    columns.add(mui::makeLabel(label, key));
-    return columns.add(std::move(gadget));
-}
+// Makes the row's gadget and adds it to the group after its label (when it
+// has one) and before a space (when it wants one). Returns the gadget.
+mui::Gadget *placeOption(mui::Group &group, const OptionRow &row);
 
-// Adds "label" and its checkmark (off) with the key to a row.
-mui::Checkmark *addCheck(mui::Group &row, const char *label, char key);
-
-// A cycle of the label table's texts.
-template <size_t N>
-std::unique_ptr<mui::Cycle> makeCycle(const std::array<Literal, N> &labels, char key) {
-    std::vector<std::string> entries;
-    for (const Literal &l : labels) entries.emplace_back(l.text);
-    return std::make_unique<mui::Cycle>(std::move(entries), key);
-}
+// The attribute that holds a gadget's value: a slider's Value, a cycle's
+// Active entry, a checkmark's Selected state, a field's Contents.
+mui::Attr valueAttr(GadgetKind kind);
 
 std::unique_ptr<mui::Group> makeRow();
 

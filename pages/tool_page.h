@@ -1,15 +1,24 @@
-// One tool page: the frame and what the page adds to it. A page of its own
-// (Compress, Decompress, ...) gives its option gadgets and layout, its
-// option text, its single-file run and its batch commands.
+// One tool page: the frame and what the page adds to it. The page's option
+// gadgets and their layout come from its table (PageSpec::options and
+// layout); a page of its own (Compress, Decompress, ...) gives its
+// interlocks, its single-file run and its batch commands.
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
+#include "pages/option_values.h"
 #include "pages/page_frame.h"
 
 namespace mui {
+class Checkmark;
+class Cycle;
+class Gadget;
 class Group;
-}
+class Slider;
+class String;
+}  // namespace mui
 
 namespace kestrix {
 
@@ -26,14 +35,30 @@ public:
 
     PageFrame frame;
 
+    // The option gadgets by their names (a name the table does not hold, or
+    // a gadget of another kind: std::out_of_range), and by their rows.
+    mui::Slider *slider(std::string_view name) const;
+    mui::Cycle *cycle(std::string_view name) const;
+    mui::Checkmark *checkmark(std::string_view name) const;
+    mui::String *field(std::string_view name) const;  // integer, text and path fields
+    mui::Gadget *option(size_t row) const { return options_.at(row); }
+
+    // What the option gadgets say now, and the option text they make.
+    OptionValues values() const;
+    ShellText optionText() const;
+
 protected:
-    // The page's layout around the frame's gadgets. By default: the file
-    // rows, a bar and a row with "Multi Files: ".
-    virtual void layout(mui::Group &page);
     // The page's own notifications and initial states, after the frame's.
     virtual void connectOptions() {}
     virtual void runSingle() {}
     virtual void runBatch() {}
+
+private:
+    void layout(mui::Group &page);
+    template <class G>
+    G *gadget(std::string_view name) const;
+
+    std::vector<mui::Gadget *> options_;  // by row, once built
 };
 
 }  // namespace kestrix

@@ -49,7 +49,7 @@ ReadCommentPage &ToolPages::readComment() { return static_cast<ReadCommentPage &
 
 WriteCommentPage &ToolPages::writeComment() { return static_cast<WriteCommentPage &>(*pages_[WrjpgcomPage]); }
 
-void ToolPages::beforeSave() { decompress().check_DjegExt->set(mui::Attr::Selected, false); }
+void ToolPages::beforeSave() { decompress().checkmark("check_DjegExt")->set(mui::Attr::Selected, false); }
 
 void ToolPages::loadPictures() { kestrix::loadPictures(*lists_, requesterMemory_); }
 

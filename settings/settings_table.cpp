@@ -1,11 +1,10 @@
 #include "settings/settings_table.h"
 
-#include "pages/compress_page.h"
-#include "pages/decompress_page.h"
-#include "pages/read_comment_page.h"
+#include <algorithm>
+#include <array>
+
+#include "pages/page_gadgets.h"
 #include "pages/tool_pages.h"
-#include "pages/transform_page.h"
-#include "pages/write_comment_page.h"
 #include "toolkit/gadgets.h"
 
 namespace kestrix {
@@ -15,86 +14,74 @@ namespace {
 using mui::Attr;
 using Kind = SettingKind;
 
-SettingGadgets value(mui::Object *gadget, Attr attr) { return {gadget, attr, nullptr, {}}; }
-SettingGadgets slider(mui::Object *gadget) { return value(gadget, Attr::Value); }
-SettingGadgets cycle(mui::Object *gadget) { return value(gadget, Attr::Active); }
-SettingGadgets check(mui::Object *gadget) { return value(gadget, Attr::Selected); }
-SettingGadgets text(mui::Object *gadget) { return value(gadget, Attr::Contents); }
+constexpr uint32_t kViewerTag = 90;
 
-SettingGadgets sourceWithView(PageFrame &f) { return {f.source, Attr::Contents, f.viewSource, {f.viewSource, f.action}}; }
-SettingGadgets destWithView(PageFrame &f) { return {f.destination, Attr::Contents, f.viewDest, {f.viewDest, f.action}}; }
-SettingGadgets keptWhenEmpty(mui::Object *gadget, std::vector<mui::Object *> off) {
-    return {gadget, Attr::Contents, nullptr, std::move(off)};
+// How a load applies an option's value, by its gadget: an integer field is
+// set as it is; a comment or comment file saved empty leaves its field.
+constexpr SettingKind kindOf(GadgetKind gadget) {
+    switch (gadget) {
+    case GadgetKind::IntegerField:
+        return Kind::Text;
+    case GadgetKind::TextField:
+    case GadgetKind::PathField:
+        return Kind::KeptWhenEmpty;
+    case GadgetKind::Slider:
+    case GadgetKind::Cycle:
+    case GadgetKind::Checkmark:
+        break;
+    }
+    return Kind::Number;
 }
-SettingGadgets writePath(WriteCommentPage &w, mui::Object *field) {
-    PageFrame &f = w.frame;
-    return keptWhenEmpty(field, {f.viewSource, f.viewDest, f.action});
+
+constexpr size_t recordCount() {
+    size_t count = 1;  // the viewer
+    for (const PageSpec &page : pageTable) count += 1 + (page.destTag != 0) + page.options.size();
+    return count;
 }
+
+constexpr std::array<SettingRecord, recordCount()> makeTable() {
+    std::array<SettingRecord, recordCount()> records{};
+    size_t n = 0;
+    for (size_t i = 0; i < pageTable.size(); ++i) {
+        const PageSpec &spec = pageTable[i];
+        const auto page = static_cast<PageIndex>(i);
+        const Kind path = spec.emptyPathKept ? Kind::KeptWhenEmpty : Kind::FileWithView;
+        records[n++] = {spec.sourceTag, path, SettingPlace::Source, page};
+        if (spec.destTag) records[n++] = {spec.destTag, path, SettingPlace::Destination, page};
+        for (size_t row = 0; row < spec.options.size(); ++row)
+            records[n++] = {spec.options[row].tag, kindOf(spec.options[row].gadget.kind), SettingPlace::Option, page,
+                            row};
+    }
+    records[n++] = {kViewerTag, Kind::Text, SettingPlace::Viewer};
+    std::ranges::sort(records, {}, &SettingRecord::tag);
+    return records;
+}
+
+constexpr auto records = makeTable();
+
+constexpr bool tagsUnique() {
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].tag == 0 || (i > 0 && records[i].tag == records[i - 1].tag)) return false;
+    return true;
+}
+static_assert(tagsUnique(), "every saved value needs a tag of its own");
 
 }  // namespace
 
-const std::array<SettingRecord, 54> settingsTable = {{
-    {1, Kind::FileWithView, [](ToolPages &p) { return sourceWithView(p.compress().frame); }},
-    {2, Kind::FileWithView, [](ToolPages &p) { return destWithView(p.compress().frame); }},
-    {3, Kind::Number, [](ToolPages &p) { return slider(p.compress().slide_CjpegQuality); }},
-    {4, Kind::Number, [](ToolPages &p) { return slider(p.compress().slide_CjpegScale); }},
-    {5, Kind::Number, [](ToolPages &p) { return slider(p.compress().slide_CjpegSmooth); }},
-    {6, Kind::Number, [](ToolPages &p) { return cycle(p.compress().cycle_DCTMethod); }},
-    {7, Kind::Number, [](ToolPages &p) { return check(p.compress().grayscale_Cjpeg); }},
-    {8, Kind::Number, [](ToolPages &p) { return check(p.compress().optimize_Cjpeg); }},
-    {9, Kind::Number, [](ToolPages &p) { return check(p.compress().progressive_Cjpeg); }},
-    {10, Kind::Number, [](ToolPages &p) { return check(p.compress().targa_Cjpeg); }},
-    {11, Kind::FileWithView, [](ToolPages &p) { return sourceWithView(p.decompress().frame); }},
-    {12, Kind::FileWithView, [](ToolPages &p) { return destWithView(p.decompress().frame); }},
-    {13, Kind::Number, [](ToolPages &p) { return slider(p.decompress().slide_DjpegScale); }},
-    {14, Kind::Number, [](ToolPages &p) { return slider(p.decompress().slide_DjpegColors); }},
-    {15, Kind::Number, [](ToolPages &p) { return check(p.decompress().check_DjegColors); }},
-    {16, Kind::Number, [](ToolPages &p) { return check(p.decompress().check_DjegExt); }},
-    {17, Kind::Number, [](ToolPages &p) { return check(p.decompress().no_SmoothDjpeg); }},
-    {18, Kind::Number, [](ToolPages &p) { return cycle(p.decompress().cycle_DCTDjpeg); }},
-    {19, Kind::Number, [](ToolPages &p) { return cycle(p.decompress().cycle_PicFormat); }},
-    {20, Kind::Number, [](ToolPages &p) { return cycle(p.decompress().cycle_Dither); }},
-    {21, Kind::Number, [](ToolPages &p) { return check(p.decompress().grayscale_Djpeg); }},
-    {22, Kind::Number, [](ToolPages &p) { return check(p.decompress().one_PassDjpeg); }},
-    {23, Kind::Number, [](ToolPages &p) { return check(p.decompress().fast_Djpeg); }},
-    {24, Kind::FileWithView, [](ToolPages &p) { return sourceWithView(p.transform().frame); }},
-    {25, Kind::FileWithView, [](ToolPages &p) { return destWithView(p.transform().frame); }},
-    {26, Kind::Number, [](ToolPages &p) { return check(p.transform().check_CopyMarkers); }},
-    {27, Kind::Number, [](ToolPages &p) { return cycle(p.transform().cycle_CopyMarkers); }},
-    {28, Kind::Number, [](ToolPages &p) { return check(p.transform().check_Flip); }},
-    {29, Kind::Number, [](ToolPages &p) { return cycle(p.transform().cycle_FlipJpeg); }},
-    {30, Kind::Number, [](ToolPages &p) { return check(p.transform().check_Rotate); }},
-    {31, Kind::Number, [](ToolPages &p) { return cycle(p.transform().cycle_RotateJpeg); }},
-    {32, Kind::Number, [](ToolPages &p) { return check(p.transform().check_CropInters); }},
-    {33, Kind::Text, [](ToolPages &p) { return text(p.transform().str_IntegerW); }},
-    {34, Kind::Text, [](ToolPages &p) { return text(p.transform().str_IntegerH); }},
-    {35, Kind::Text, [](ToolPages &p) { return text(p.transform().str_IntegerX); }},
-    {36, Kind::Text, [](ToolPages &p) { return text(p.transform().str_IntegerY); }},
-    {37, Kind::Number, [](ToolPages &p) { return check(p.transform().check_ProgressiveJpegtran); }},
-    {38, Kind::Number, [](ToolPages &p) { return check(p.transform().check_Transpose); }},
-    {39, Kind::Number, [](ToolPages &p) { return check(p.transform().check_Transverse); }},
-    {40, Kind::Number, [](ToolPages &p) { return check(p.transform().check_Trim); }},
-    {41, Kind::Number, [](ToolPages &p) { return check(p.transform().check_Prefect); }},
-    {42, Kind::Number, [](ToolPages &p) { return check(p.transform().check_grayscale_Jpegtran); }},
-    {43, Kind::Number, [](ToolPages &p) { return check(p.transform().check_verbose_Jpegtran); }},
-    {44, Kind::KeptWhenEmpty,
-     [](ToolPages &p) {
-         PageFrame &f = p.readComment().frame;
-         return keptWhenEmpty(f.source, {f.action, f.viewSource});
-     }},
-    {45, Kind::Number, [](ToolPages &p) { return check(p.readComment().raw_Rdjpgcom); }},
-    {46, Kind::Number, [](ToolPages &p) { return check(p.readComment().verbose_Rdjpgcom); }},
-    {47, Kind::KeptWhenEmpty, [](ToolPages &p) { return writePath(p.writeComment(), p.writeComment().frame.source); }},
-    {48, Kind::KeptWhenEmpty,
-     [](ToolPages &p) { return writePath(p.writeComment(), p.writeComment().frame.destination); }},
-    // An empty comment leaves the field; the Write-comment button is set
-    // after tag 53 from the comment source that is on.
-    {49, Kind::KeptWhenEmpty, [](ToolPages &p) { return keptWhenEmpty(p.writeComment().str_Wrjpgcom, {}); }},
-    {50, Kind::KeptWhenEmpty, [](ToolPages &p) { return keptWhenEmpty(p.writeComment().filecom_Wrjpgcom, {}); }},
-    {51, Kind::Number, [](ToolPages &p) { return check(p.writeComment().check_StrWrjpgcom); }},
-    {52, Kind::Number, [](ToolPages &p) { return check(p.writeComment().check_FileWrjpgcom); }},
-    {53, Kind::Number, [](ToolPages &p) { return check(p.writeComment().replace_Wrjpgcom); }},
-    {90, Kind::Text, [](ToolPages &p) { return text(p.view_Jpeg); }},
-}};
+const std::span<const SettingRecord> settingsTable = records;
+
+SettingGadgets SettingRecord::locate(ToolPages &pages) const {
+    if (place == SettingPlace::Viewer) return {pages.view_Jpeg, Attr::Contents, nullptr, {}};
+    ToolPage &p = pages.page(page);
+    if (place == SettingPlace::Option)
+        return {p.option(row), valueAttr(pageTable[page].options[row].gadget.kind), nullptr, {}};
+    PageFrame &f = p.frame;
+    mui::Popasl *field = place == SettingPlace::Source ? f.source : f.destination;
+    if (kind == Kind::FileWithView) {
+        mui::Button *view = place == SettingPlace::Source ? f.viewSource : f.viewDest;
+        return {field, Attr::Contents, view, {view, f.action}};
+    }
+    return {field, Attr::Contents, nullptr, {f.viewSource, f.viewDest, f.action}};
+}
 
 }  // namespace kestrix

@@ -106,14 +106,14 @@ void WindowBatch::runLoop() {
 }
 
 void WindowBatch::choose(long scale, bool async) {
-    gui_->pages->compress().slide_CjpegScale->set(Attr::Value, scale);
+    gui_->pages->compress().slider("slide_CjpegScale")->set(Attr::Value, scale);
     // What the menu's synchronous item sets.
     program_.con_Async = async ? kestrix::TRUE : kestrix::FALSE;
 }
 
 std::vector<std::string> WindowBatch::commands() const {
     const kestrix::CompressPage &page = gui_->pages->compress();
-    const kestrix::ShellText options = kestrix::cjpegOptions(page.settings());
+    const kestrix::ShellText options = page.optionText();
     std::vector<std::string> lines;
     for (size_t i = 0; i < count_; ++i) {
         const auto *entry = static_cast<const kestrix::oListData *>(page.frame.list->entry(long(i)));
@@ -125,9 +125,7 @@ std::vector<std::string> WindowBatch::commands() const {
     return lines;
 }
 
-std::string WindowBatch::comment() const {
-    return kestrix::compressComment(kestrix::cjpegOptions(gui_->pages->compress().settings()));
-}
+std::string WindowBatch::comment() const { return kestrix::compressComment(gui_->pages->compress().optionText()); }
 
 WindowBatch::Run WindowBatch::run() {
     kestrix::PageFrame &f = gui_->pages->compress().frame;

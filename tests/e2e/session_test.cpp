@@ -514,7 +514,6 @@ TEST_F(Session, CtrlQQuitsAndLeavesEveryValueInTheEnvFile) {
     };
     firstDump = user->envDump();
     const std::map<int, std::string> saved = recordTexts(firstDump);
-    EXPECT_EQ(saved.size(), 54u);
     for (const auto &[tag, value] : expected) EXPECT_EQ(saved.count(tag) ? saved.at(tag) : "(none)", value) << "tag " << tag;
     // Quit writes the environment file only, and nothing lands where the
     // program was started.

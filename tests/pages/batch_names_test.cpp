@@ -120,7 +120,7 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
 
     // The batch: the tool gets each name's bytes, and writes beside it.
     // (Without a comment wrjpgcom would wait for one typed into its console.)
-    if (page.index == kestrix::WrjpgcomPage) type(gui->pages->writeComment().str_Wrjpgcom, "kept");
+    if (page.index == kestrix::WrjpgcomPage) type(gui->pages->writeComment().field("str_Wrjpgcom"), "kept");
     const std::string record = dir / "runs";
     setenv("KESTRIX_TOOL_RECORD", record.c_str(), 1);
     test_support::installRecorder(TOOL_RECORDER, dir / "stand-ins", {page.tool});

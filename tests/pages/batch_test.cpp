@@ -41,7 +41,7 @@ TEST_F(Batch, AnOutputNameThatIsItsSourceLeavesTheSourceAndTheBatchGoesOn) {
         {kestrix::WrjpgcomPage, ".jpg", "_wrjpgcom.JPEG", [](const std::string &p) { makeJpeg(p); }, "\xFF\xD8",
          "Wrjpgcom is running: 3 once..."},
     };
-    gui->pages->writeComment().str_Wrjpgcom->set(Attr::Contents, "batch");
+    gui->pages->writeComment().field("str_Wrjpgcom")->set(Attr::Contents, "batch");
     // Per page: what its status string and lamp showed.
     std::vector<std::string> statuses[std::size(cases)];
     std::vector<long> lamp[std::size(cases)];
@@ -100,7 +100,7 @@ TEST_F(Batch, AJpegtranEntryWhoseOutputIsItsSourceIsTransformedInPlaceSafely) {
     realTools();
     kestrix::TransformPage &t = gui->pages->transform();
     kestrix::PageFrame &f = showFrame(kestrix::JpegtranPage);
-    t.check_Rotate->set(Attr::Selected, 1L);
+    t.checkmark("check_Rotate")->set(Attr::Selected, 1L);
     const fs::path folder = dir / "t";
     fs::create_directory(folder);
     std::vector<std::string> sources, bytes;

@@ -38,13 +38,15 @@ protected:
 TEST_F(Compress, TheGadgetsMakeTheOptionText) {
     showFrame(kestrix::CjpegPage);
     kestrix::CompressPage &p = cjpeg();
-    EXPECT_EQ(kestrix::cjpegOptions(p.settings()).str(), "cjpeg -quality 85 -scale 8/8");
-    p.slide_CjpegQuality->set(Attr::Value, 40L);
-    p.slide_CjpegScale->set(Attr::Value, 16L);
-    p.slide_CjpegSmooth->set(Attr::Value, 3L);
-    chooseEntry(p.cycle_DCTMethod, 1);
-    for (mui::Checkmark *c : {p.targa_Cjpeg, p.grayscale_Cjpeg, p.progressive_Cjpeg, p.optimize_Cjpeg}) click(c);
-    EXPECT_EQ(kestrix::cjpegOptions(p.settings()).str(),
+    EXPECT_EQ(p.optionText().str(), "cjpeg -quality 85 -scale 8/8");
+    p.slider("slide_CjpegQuality")->set(Attr::Value, 40L);
+    p.slider("slide_CjpegScale")->set(Attr::Value, 16L);
+    p.slider("slide_CjpegSmooth")->set(Attr::Value, 3L);
+    chooseEntry(p.cycle("cycle_DCTMethod"), 1);
+    for (mui::Checkmark *c : {p.checkmark("targa_Cjpeg"), p.checkmark("grayscale_Cjpeg"),
+                              p.checkmark("progressive_Cjpeg"), p.checkmark("optimize_Cjpeg")})
+        click(c);
+    EXPECT_EQ(p.optionText().str(),
               "cjpeg -quality 40 -scale 8/16 -smooth 3 -grayscale -optimize -progressive -targa -dct fast");
 }
 
@@ -68,10 +70,10 @@ TEST_F(Compress, PpmAndTargaBecomeJpegFilesWithTheChosenOptions) {
         const std::string in = dir / "in", out = dir / "out.jpg";
         writeFile(in, picture(c.kind, 40, 24));
         fs::remove(out);
-        p.slide_CjpegQuality->set(Attr::Value, c.quality);
-        p.slide_CjpegScale->set(Attr::Value, c.scale);
-        p.grayscale_Cjpeg->set(Attr::Selected, c.gray);
-        p.progressive_Cjpeg->set(Attr::Selected, c.progressive);
+        p.slider("slide_CjpegQuality")->set(Attr::Value, c.quality);
+        p.slider("slide_CjpegScale")->set(Attr::Value, c.scale);
+        p.checkmark("grayscale_Cjpeg")->set(Attr::Selected, c.gray);
+        p.checkmark("progressive_Cjpeg")->set(Attr::Selected, c.progressive);
         runSingle(f, in, out);
         const test_support::Jpeg j = inspectJpeg(readFile(out));
         ASSERT_TRUE(j.valid);

@@ -19,7 +19,7 @@ class Decompress : public ToolPageTest {
 protected:
     kestrix::DecompressPage &djpeg() { return gui->pages->decompress(); }
     std::string destination() { return djpeg().frame.destText(); }
-    bool extension() { return djpeg().check_DjegExt->getNumber(Attr::Selected); }
+    bool extension() { return djpeg().checkmark("check_DjegExt")->getNumber(Attr::Selected); }
     // A JPEG made by the real cjpeg from a test picture.
     std::string makeJpeg(const std::string &path) {
         const std::string ppm = path + ".source.ppm";
@@ -33,14 +33,14 @@ protected:
 TEST_F(Decompress, TheColoursSwitchEnablesItsSliderAndOnlyThenCounts) {
     showFrame(kestrix::DjpegPage);
     kestrix::DecompressPage &p = djpeg();
-    EXPECT_EQ(p.slide_DjpegColors->getNumber(Attr::Disabled), 1);
-    p.slide_DjpegColors->set(Attr::Value, 8L);
-    EXPECT_EQ(kestrix::djpegOptions(p.settings()).str(), "djpeg -scale 8/8 -bmp");
-    click(p.check_DjegColors);
-    EXPECT_EQ(p.slide_DjpegColors->getNumber(Attr::Disabled), 0);
-    EXPECT_EQ(kestrix::djpegOptions(p.settings()).str(), "djpeg -scale 8/8 -colors 8 -bmp");
-    click(p.check_DjegColors);
-    EXPECT_EQ(p.slide_DjpegColors->getNumber(Attr::Disabled), 1);
+    EXPECT_EQ(p.slider("slide_DjpegColors")->getNumber(Attr::Disabled), 1);
+    p.slider("slide_DjpegColors")->set(Attr::Value, 8L);
+    EXPECT_EQ(p.optionText().str(), "djpeg -scale 8/8 -bmp");
+    click(p.checkmark("check_DjegColors"));
+    EXPECT_EQ(p.slider("slide_DjpegColors")->getNumber(Attr::Disabled), 0);
+    EXPECT_EQ(p.optionText().str(), "djpeg -scale 8/8 -colors 8 -bmp");
+    click(p.checkmark("check_DjegColors"));
+    EXPECT_EQ(p.slider("slide_DjpegColors")->getNumber(Attr::Disabled), 1);
 }
 
 TEST_F(Decompress, TheExtensionFollowsTheSwitchAndTheFormat) {
@@ -54,14 +54,16 @@ TEST_F(Decompress, TheExtensionFollowsTheSwitchAndTheFormat) {
         bool on;
         const char *dest;
     } steps[] = {
-        {"off, the user sets it", [&] { click(p.check_DjegExt); }, true, "out.BMP"},
-        {"on, the user clears it", [&] { click(p.check_DjegExt); }, false, "out"},
-        {"off, format to BMP (from GIF first: nothing)", [&] { chooseEntry(p.cycle_PicFormat, 1); }, false, "out"},
-        {"off, format to BMP", [&] { chooseEntry(p.cycle_PicFormat, 0); }, true, "out.BMP"},
-        {"on, format to BMP again changes nothing", [&] { p.cycle_PicFormat->set(Attr::Active, 0L); }, true, "out.BMP"},
-        {"on, format to another", [&] { chooseEntry(p.cycle_PicFormat, 3); }, false, "out"},
-        {"off, format to another", [&] { chooseEntry(p.cycle_PicFormat, 4); }, false, "out"},
-        {"off, the user sets it on TGA", [&] { click(p.check_DjegExt); }, true, "out.TGA"},
+        {"off, the user sets it", [&] { click(p.checkmark("check_DjegExt")); }, true, "out.BMP"},
+        {"on, the user clears it", [&] { click(p.checkmark("check_DjegExt")); }, false, "out"},
+        {"off, format to BMP (from GIF first: nothing)", [&] { chooseEntry(p.cycle("cycle_PicFormat"), 1); }, false,
+         "out"},
+        {"off, format to BMP", [&] { chooseEntry(p.cycle("cycle_PicFormat"), 0); }, true, "out.BMP"},
+        {"on, format to BMP again changes nothing", [&] { p.cycle("cycle_PicFormat")->set(Attr::Active, 0L); }, true,
+         "out.BMP"},
+        {"on, format to another", [&] { chooseEntry(p.cycle("cycle_PicFormat"), 3); }, false, "out"},
+        {"off, format to another", [&] { chooseEntry(p.cycle("cycle_PicFormat"), 4); }, false, "out"},
+        {"off, the user sets it on TGA", [&] { click(p.checkmark("check_DjegExt")); }, true, "out.TGA"},
     };
     for (const Step &s : steps) {
         s.act();
@@ -74,16 +76,16 @@ TEST_F(Decompress, TheExtensionFollowsTheSwitchAndTheFormat) {
 TEST_F(Decompress, ClearingTheSwitchOnAShortDestinationLeavesIt) {
     showFrame(kestrix::DjpegPage);
     kestrix::DecompressPage &p = djpeg();
-    click(p.check_DjegExt);
+    click(p.checkmark("check_DjegExt"));
     runLoop();
     p.frame.destination->set(Attr::Contents, "a.b");  // shorter than ".BMP"
-    click(p.check_DjegExt);
+    click(p.checkmark("check_DjegExt"));
     runLoop();
     EXPECT_EQ(destination(), "a.b");
     p.frame.destination->set(Attr::Contents, "noextension");
-    click(p.check_DjegExt);
+    click(p.checkmark("check_DjegExt"));
     runLoop();
-    click(p.check_DjegExt);
+    click(p.checkmark("check_DjegExt"));
     runLoop();
     EXPECT_EQ(destination(), "noextension");  // added, then its four characters removed
 }
@@ -93,9 +95,9 @@ TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
     kestrix::PageFrame &f = showFrame(kestrix::DjpegPage);
     kestrix::DecompressPage &p = djpeg();
     const std::string jpeg = makeJpeg(dir / "in.jpg");
-    click(p.check_DjegColors);
-    p.slide_DjpegColors->set(Attr::Value, 8L);
-    chooseEntry(p.cycle_Dither, 2);
+    click(p.checkmark("check_DjegColors"));
+    p.slider("slide_DjpegColors")->set(Attr::Value, 8L);
+    chooseEntry(p.cycle("cycle_Dither"), 2);
     struct Case {
         int format;
         std::function<bool(const std::string &)> header;
@@ -109,7 +111,7 @@ TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
     };
     for (const Case &c : cases) {
         const std::string out = dir / ("out" + std::to_string(c.format));
-        chooseEntry(p.cycle_PicFormat, c.format);
+        chooseEntry(p.cycle("cycle_PicFormat"), c.format);
         runLoop();
         runSingle(f, jpeg, out);
         EXPECT_TRUE(c.header(readFile(out))) << "format " << c.format;
@@ -119,7 +121,7 @@ TEST_F(Decompress, EachFormatIsWrittenWithItsHeader) {
 TEST_F(Decompress, ABatchWritesBesideEachSourceWithTheFormatsName) {
     realTools();
     kestrix::PageFrame &f = showFrame(kestrix::DjpegPage);
-    chooseEntry(djpeg().cycle_PicFormat, 3);
+    chooseEntry(djpeg().cycle("cycle_PicFormat"), 3);
     runLoop();
     const std::string mark = "kestrix-marked";
     const std::vector<std::string> files = {makeJpeg(dir / "a.jpg"), makeJpeg(dir / "$(touch kestrix-marked) b.jpg"),

@@ -97,13 +97,13 @@ TEST_F(Frame, PathFieldsHoldWholePathsAndTakeNoLongerOne) {
     };
     kestrix::WriteCommentPage &w = gui->pages->writeComment();
     frame(kestrix::WrjpgcomPage);
-    paste(w.str_Wrjpgcom, std::string(600, 'c'));
-    EXPECT_EQ(w.str_Wrjpgcom->getText(Attr::Contents), std::string(511, 'c'));
-    QTest::mouseClick(w.check_FileWrjpgcom->checkBox(), Qt::LeftButton);  // the comment-file field on
+    paste(w.field("str_Wrjpgcom"), std::string(600, 'c'));
+    EXPECT_EQ(w.field("str_Wrjpgcom")->getText(Attr::Contents), std::string(511, 'c'));
+    QTest::mouseClick(w.checkmark("check_FileWrjpgcom")->checkBox(), Qt::LeftButton);  // the comment-file field on
 
     const std::string whole = "/" + std::string(PATH_MAX - 2, 'p');  // PATH_MAX bytes with its terminator
-    std::vector<std::pair<kestrix::PageIndex, mui::String *>> paths = {{kestrix::WrjpgcomPage, w.filecom_Wrjpgcom},
-                                                                       {kestrix::CjpegPage, gui->pages->view_Jpeg}};
+    std::vector<std::pair<kestrix::PageIndex, mui::String *>> paths = {
+        {kestrix::WrjpgcomPage, w.field("filecom_Wrjpgcom")}, {kestrix::CjpegPage, gui->pages->view_Jpeg}};
     for (int i = 0; i < kestrix::PageCount; ++i) {
         const auto index = static_cast<kestrix::PageIndex>(i);
         for (mui::String *field : {page(index).frame.source, page(index).frame.destination})

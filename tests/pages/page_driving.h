@@ -36,14 +36,6 @@ inline void enter(mui::String *field, const std::string &text) {
     field->lineEdit()->setText(QString::fromStdString(text));
 }
 
-// The default settings with one change, for tables of cases.
-template <class Settings, class Change>
-Settings changed(Change change) {
-    Settings s;
-    change(s);
-    return s;
-}
-
 // An entry of dir (ending with "/") in the page's list.
 inline void addEntry(kestrix::PageFrame &f, const std::string &dir, const std::string &name) {
     kestrix::oListData entry{const_cast<char *>(name.c_str()), const_cast<char *>("JPEG"),

@@ -10,19 +10,7 @@ namespace gui_test {
 namespace {
 
 using kestrix::ReadCommentPage;
-using kestrix::rdjpgcomOptions;
 using mui::Attr;
-
-TEST(RdjpgcomOptions, AddTheSwitchesThatAreOn) {
-    struct Case {
-        bool raw, verbose;
-        const char *options;
-    } cases[] = {{false, false, "rdjpgcom"},
-                 {true, false, "rdjpgcom -raw"},
-                 {false, true, "rdjpgcom -verbose"},
-                 {true, true, "rdjpgcom -raw -verbose"}};
-    for (const Case &c : cases) EXPECT_EQ(rdjpgcomOptions({c.raw, c.verbose}).str(), c.options);
-}
 
 class ReadComment : public ToolPageTest {
 protected:
@@ -53,9 +41,9 @@ TEST_F(ReadComment, TheSwitchesGiveTheCommandItsOptions) {
         const char *command;
     } cases[] = {
         {{}, R"(rdjpgcom "DH0:a.jpg")"},
-        {{r->raw_Rdjpgcom}, R"(rdjpgcom -raw "DH0:a.jpg")"},
-        {{r->verbose_Rdjpgcom}, R"(rdjpgcom -raw -verbose "DH0:a.jpg")"},
-        {{r->raw_Rdjpgcom}, R"(rdjpgcom -verbose "DH0:a.jpg")"},
+        {{r->checkmark("raw_Rdjpgcom")}, R"(rdjpgcom -raw "DH0:a.jpg")"},
+        {{r->checkmark("verbose_Rdjpgcom")}, R"(rdjpgcom -raw -verbose "DH0:a.jpg")"},
+        {{r->checkmark("raw_Rdjpgcom")}, R"(rdjpgcom -verbose "DH0:a.jpg")"},
     };
     for (const Case &c : cases) {
         for (mui::Checkmark *check : c.clicks) click(check);
@@ -75,10 +63,10 @@ TEST_F(ReadComment, TheCommentsStayInAWaitingConsole) {
     EXPECT_EQ(plain.state, con::State::Shown);
     // rdjpgcom shows what is not plain ASCII as escapes, unless raw.
     EXPECT_EQ(plain.text, "Holiday at the sea, caf\\303\\251 \\\\o/\n");
-    click(r->raw_Rdjpgcom);
+    click(r->checkmark("raw_Rdjpgcom"));
     EXPECT_EQ(readWithButton(dir / "a.jpg").text, "Holiday at the sea, caf\xc3\xa9 \\o/\n");
 
-    click(r->verbose_Rdjpgcom);
+    click(r->checkmark("verbose_Rdjpgcom"));
     const test_support::ShownConsole verbose = readWithButton(dir / "a.jpg");
     EXPECT_NE(verbose.text.find("JPEG image is 67w * 45h, 3 color components"), std::string::npos) << verbose.text;
     EXPECT_NE(verbose.text.find("Holiday at the sea"), std::string::npos) << verbose.text;
@@ -86,7 +74,7 @@ TEST_F(ReadComment, TheCommentsStayInAWaitingConsole) {
 
 TEST_F(ReadComment, AnyFileNameIsReadAndRunsNothingElse) {
     realTools();
-    click(r->raw_Rdjpgcom);
+    click(r->checkmark("raw_Rdjpgcom"));
     for (const std::string &name : hostileNames()) {
         makeCommented(name, "comment of " + name);
         const test_support::ShownConsole info = readWithButton(name.starts_with("-") ? name : dir / name);
@@ -115,7 +103,7 @@ TEST_F(ReadComment, ABatchShowsEachFilesCommentsInAConsoleOfItsOwn) {
     realTools();
     const std::vector<std::string> names = {"a.jpg", "b $(touch X) \"q\".jpg", "-c `touch X` back\\slash \xc3\xa9.jpg"};
     for (const std::string &name : names) makeCommented(name, "comment of " + name);
-    click(r->raw_Rdjpgcom);
+    click(r->checkmark("raw_Rdjpgcom"));
     const con::Id before = con::lastOpened();
     runBatchOver(r->frame, names);
     const std::vector<test_support::ShownConsole> opened = consolesSince(before);

@@ -45,58 +45,32 @@ private:
     sighandler_t oldHandler_ = SIG_DFL;
 };
 
-using kestrix::JpegtranSettings;
-using kestrix::jpegtranOptions;
 using kestrix::TransformPage;
 using mui::Attr;
-
-TEST(JpegtranOptions, FollowTheSettingsInThePagesOrder) {
-    auto with = [](auto change) { return changed<JpegtranSettings>(change); };
-    struct Case {
-        JpegtranSettings settings;
-        const char *options;
-    } cases[] = {
-        {{}, "jpegtran"},
-        {with([](auto &s) { s.copy = 2; }), "jpegtran"},  // Copy Markers off: the cycle does not count
-        {with([](auto &s) { s.copyMarkers = true; }), "jpegtran -copy None"},
-        {with([](auto &s) { s.copyMarkers = true, s.copy = 1; }), "jpegtran -copy Comments"},
-        {with([](auto &s) { s.copyMarkers = true, s.copy = 2, s.rotate = true, s.trim = true; }),
-         "jpegtran -copy All -rotate 90 -trim"},
-        {with([](auto &s) { s.flip = true; }), "jpegtran -flip Horizontal"},
-        {with([](auto &s) { s.flip = true, s.flipDirection = 1; }), "jpegtran -flip Vertical"},
-        {with([](auto &s) { s.rotate = true, s.rotation = 1; }), "jpegtran -rotate 180"},
-        {with([](auto &s) { s.rotate = true, s.rotation = 2; }), "jpegtran -rotate 270"},
-        {with([](auto &s) { s.crop = true; }), "jpegtran -crop 1024x768+0+0"},
-        {with([](auto &s) { s.crop = true, s.width = 0, s.height = 0; }), "jpegtran -crop 0x0+0+0"},
-        {with([](auto &s) { s.width = 5; }), "jpegtran"},  // crop off: the fields do not count
-        {with([](auto &s) {
-             s.progressive = s.transpose = s.transverse = s.trim = s.perfect = s.grayscale = s.verbose = true;
-         }),
-         "jpegtran -progressive -transpose -transverse -trim -perfect -grayscale -verbose"},
-        {with([](auto &s) {
-             s.copyMarkers = s.flip = s.rotate = s.crop = s.progressive = s.verbose = true;
-             s.copy = 1, s.flipDirection = 1, s.rotation = 2;
-             s.width = 99999999, s.height = 16, s.x = 8, s.y = 24;
-         }),
-         "jpegtran -copy Comments -flip Vertical -rotate 270 -crop 99999999x16+8+24 -progressive -verbose"},
-    };
-    for (const Case &c : cases) EXPECT_EQ(jpegtranOptions(c.settings).str(), c.options);
-}
 
 class Transform : public ToolPageTest {
 protected:
     void SetUp() override {
         ToolPageTest::SetUp();
         t = &show<TransformPage>(kestrix::JpegtranPage);
-        checks = {{"copy", t->check_CopyMarkers},       {"flip", t->check_Flip},
-                  {"rotate", t->check_Rotate},          {"crop", t->check_CropInters},
-                  {"progressive", t->check_ProgressiveJpegtran}, {"transpose", t->check_Transpose},
-                  {"transverse", t->check_Transverse},  {"trim", t->check_Trim},
-                  {"perfect", t->check_Prefect},        {"gray", t->check_grayscale_Jpegtran},
-                  {"verbose", t->check_verbose_Jpegtran}};
-        cycles = {{"copyCycle", t->cycle_CopyMarkers}, {"flipCycle", t->cycle_FlipJpeg},
-                  {"rotateCycle", t->cycle_RotateJpeg}};
-        fields = {{"W", t->str_IntegerW}, {"H", t->str_IntegerH}, {"X", t->str_IntegerX}, {"Y", t->str_IntegerY}};
+        checks = {{"copy", t->checkmark("check_CopyMarkers")},
+                  {"flip", t->checkmark("check_Flip")},
+                  {"rotate", t->checkmark("check_Rotate")},
+                  {"crop", t->checkmark("check_CropInters")},
+                  {"progressive", t->checkmark("check_ProgressiveJpegtran")},
+                  {"transpose", t->checkmark("check_Transpose")},
+                  {"transverse", t->checkmark("check_Transverse")},
+                  {"trim", t->checkmark("check_Trim")},
+                  {"perfect", t->checkmark("check_Prefect")},
+                  {"gray", t->checkmark("check_grayscale_Jpegtran")},
+                  {"verbose", t->checkmark("check_verbose_Jpegtran")}};
+        cycles = {{"copyCycle", t->cycle("cycle_CopyMarkers")},
+                  {"flipCycle", t->cycle("cycle_FlipJpeg")},
+                  {"rotateCycle", t->cycle("cycle_RotateJpeg")}};
+        fields = {{"W", t->field("str_IntegerW")},
+                  {"H", t->field("str_IntegerH")},
+                  {"X", t->field("str_IntegerX")},
+                  {"Y", t->field("str_IntegerY")}};
     }
 
     // A user's step: "flip" clicks that checkmark, "flipCycle=1" picks that
@@ -126,7 +100,7 @@ protected:
         return names;
     }
 
-    std::string options() const { return jpegtranOptions(t->settings()).str(); }
+    std::string options() const { return t->optionText().str(); }
 
     TransformPage *t = nullptr;
     std::map<std::string, mui::Checkmark *> checks;
@@ -139,10 +113,10 @@ TEST_F(Transform, StartsWithItsCyclesAndCropFieldsDisabled) {
               (std::vector<std::string>{"H", "W", "X", "Y", "copyCycle", "flipCycle", "rotateCycle"}));
     for (const auto &[name, check] : checks) EXPECT_FALSE(on(check)) << name;
     for (const auto &[name, cycle] : cycles) EXPECT_EQ(cycle->getNumber(Attr::Active), 0) << name;
-    EXPECT_EQ(t->str_IntegerW->getText(Attr::Contents), "1024");
-    EXPECT_EQ(t->str_IntegerH->getText(Attr::Contents), "768");
-    EXPECT_EQ(t->str_IntegerX->getText(Attr::Contents), "0");
-    EXPECT_EQ(t->str_IntegerY->getText(Attr::Contents), "0");
+    EXPECT_EQ(t->field("str_IntegerW")->getText(Attr::Contents), "1024");
+    EXPECT_EQ(t->field("str_IntegerH")->getText(Attr::Contents), "768");
+    EXPECT_EQ(t->field("str_IntegerX")->getText(Attr::Contents), "0");
+    EXPECT_EQ(t->field("str_IntegerY")->getText(Attr::Contents), "0");
     EXPECT_TRUE(enabled(t->frame.action));
     EXPECT_EQ(options(), "jpegtran");
 }
@@ -237,26 +211,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Transform, CropFieldsTakeDigitsOnlyUpToSevenAndReadEmptyAsZero) {
     step("crop");
-    erase(t->str_IntegerW);
-    type(t->str_IntegerW, "12a3-b");
-    EXPECT_EQ(t->str_IntegerW->getText(Attr::Contents), "123");
-    erase(t->str_IntegerH);
-    type(t->str_IntegerH, "123456789");
-    EXPECT_EQ(t->str_IntegerH->getText(Attr::Contents), "1234567");
+    erase(t->field("str_IntegerW"));
+    type(t->field("str_IntegerW"), "12a3-b");
+    EXPECT_EQ(t->field("str_IntegerW")->getText(Attr::Contents), "123");
+    erase(t->field("str_IntegerH"));
+    type(t->field("str_IntegerH"), "123456789");
+    EXPECT_EQ(t->field("str_IntegerH")->getText(Attr::Contents), "1234567");
     // A text with anything but digits is refused whole, from the program too.
-    t->str_IntegerW->set(Attr::Contents, "12x");
-    EXPECT_EQ(t->str_IntegerW->getText(Attr::Contents), "123");
-    erase(t->str_IntegerX);
+    t->field("str_IntegerW")->set(Attr::Contents, "12x");
+    EXPECT_EQ(t->field("str_IntegerW")->getText(Attr::Contents), "123");
+    erase(t->field("str_IntegerX"));
     EXPECT_EQ(options(), "jpegtran -crop 123x1234567+0+0");
 }
 
 TEST_F(Transform, ReturnInACropFieldMovesToTheNextAndFromTheLastBackToTheFirst) {
     step("crop");
     QWidget *window = gui->win->mainWindow();
-    gui->win->setActiveObject(t->str_IntegerW);
-    ASSERT_EQ(window->focusWidget(), t->str_IntegerW->lineEdit());
+    gui->win->setActiveObject(t->field("str_IntegerW"));
+    ASSERT_EQ(window->focusWidget(), t->field("str_IntegerW")->lineEdit());
     // Return goes where the keyboard is, as the user's key does.
-    for (mui::String *next : {t->str_IntegerH, t->str_IntegerX, t->str_IntegerY, t->str_IntegerW}) {
+    for (mui::String *next :
+         {t->field("str_IntegerH"), t->field("str_IntegerX"), t->field("str_IntegerY"), t->field("str_IntegerW")}) {
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         EXPECT_EQ(window->focusWidget(), next->lineEdit());
     }

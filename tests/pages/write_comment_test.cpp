@@ -11,40 +11,12 @@ namespace gui_test {
 namespace {
 
 using kestrix::ShellText;
-using kestrix::WrjpgcomSettings;
 using kestrix::WriteCommentPage;
 using kestrix::wrjpgcomCommand;
-using kestrix::wrjpgcomOptions;
 using mui::Attr;
 
-TEST(WrjpgcomOptions, TakeTheCommentFromTheChosenSource) {
-    auto with = [](auto change) { return changed<WrjpgcomSettings>(change); };
-    struct Case {
-        WrjpgcomSettings settings;
-        const char *options;
-    } cases[] = {
-        {{}, "wrjpgcom"},
-        {with([](auto &s) { s.replace = true; }), "wrjpgcom -replace"},
-        {with([](auto &s) { s.replace = true, s.comment = "Holiday"; }), "wrjpgcom -replace -c \"Holiday\""},
-        {with([](auto &s) { s.comment = "say \"hi\" for $5 `now`\\"; }),
-         "wrjpgcom -c \"say \\\"hi\\\" for \\$5 \\`now\\`\\\\\""},
-        {with([](auto &s) { s.comment = "two\nlines"; }), "wrjpgcom -c \"two\nlines\""},
-        {with([](auto &s) { s.comment = "-not a switch"; }), "wrjpgcom -c \"-not a switch\""},
-        // The tool strips a comment's leading quote and one at its end: a
-        // pair around it keeps the comment whole.
-        {with([](auto &s) { s.comment = "\"quoted\" title"; }), "wrjpgcom -c \"\\\"\\\"quoted\\\" title\\\"\""},
-        {with([](auto &s) { s.comment = "Holiday", s.commentFile = "c.txt"; }), "wrjpgcom -c \"Holiday\""},
-        {with([](auto &s) { s.commentFile = "c.txt"; }), "wrjpgcom"},
-        {with([](auto &s) { s.shortComment = false, s.comment = "Holiday", s.commentFile = "/a b/c.txt"; }),
-         "wrjpgcom -cfile \"/a b/c.txt\""},
-        {with([](auto &s) { s.shortComment = false, s.commentFile = "-c $x.txt"; }), "wrjpgcom -cfile \"./-c \\$x.txt\""},
-        {with([](auto &s) { s.shortComment = false, s.replace = true, s.comment = "Holiday"; }), "wrjpgcom -replace"},
-    };
-    for (const Case &c : cases) EXPECT_EQ(wrjpgcomOptions(c.settings).str(), c.options);
-}
-
 TEST(WrjpgcomCommand, RedirectsOrNamesTheDestination) {
-    const ShellText options = wrjpgcomOptions({true, true, "Holiday", ""});
+    const ShellText options = kestrix::Literal("wrjpgcom -replace -c \"Holiday\"");
     struct Case {
         bool redirect;
         std::string source, destination;
@@ -83,18 +55,18 @@ protected:
         bool operator==(const Sources &) const = default;
     };
     Sources sources() const {
-        return {on(w->check_StrWrjpgcom), on(w->check_FileWrjpgcom), enabled(w->str_Wrjpgcom),
-                enabled(w->filecom_Wrjpgcom)};
+        return {on(w->checkmark("check_StrWrjpgcom")), on(w->checkmark("check_FileWrjpgcom")),
+                enabled(w->field("str_Wrjpgcom")), enabled(w->field("filecom_Wrjpgcom"))};
     }
     WriteCommentPage *w = nullptr;
 };
 
 TEST_F(WriteComment, StartsWithTheShortCommentAsItsSource) {
     EXPECT_EQ(sources(), (Sources{true, false, true, false}));
-    EXPECT_FALSE(on(w->replace_Wrjpgcom));
-    EXPECT_EQ(w->str_Wrjpgcom->getText(Attr::Contents), "");
+    EXPECT_FALSE(on(w->checkmark("replace_Wrjpgcom")));
+    EXPECT_EQ(w->field("str_Wrjpgcom")->getText(Attr::Contents), "");
     EXPECT_TRUE(enabled(w->frame.action));
-    EXPECT_EQ(wrjpgcomOptions(w->settings()).str(), "wrjpgcom");
+    EXPECT_EQ(w->optionText().str(), "wrjpgcom");
 }
 
 // From every state of the pair, one change: the two settle with exactly one
@@ -123,30 +95,31 @@ TEST_F(WriteComment, TheCommentSourcesSettleFromEveryStartingState) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.text ? "text on, " : "text off, ") + (c.file ? "file on: " : "file off: ") + c.change);
-        w->check_StrWrjpgcom->setQuiet(Attr::Selected, c.text);
-        w->check_FileWrjpgcom->setQuiet(Attr::Selected, c.file);
-        w->str_Wrjpgcom->setQuiet(Attr::Disabled, !c.text);
-        w->filecom_Wrjpgcom->setQuiet(Attr::Disabled, !c.file);
+        w->checkmark("check_StrWrjpgcom")->setQuiet(Attr::Selected, c.text);
+        w->checkmark("check_FileWrjpgcom")->setQuiet(Attr::Selected, c.file);
+        w->field("str_Wrjpgcom")->setQuiet(Attr::Disabled, !c.text);
+        w->field("filecom_Wrjpgcom")->setQuiet(Attr::Disabled, !c.file);
         const std::string change = c.change;
-        mui::Checkmark *check = change.ends_with("text") || change.starts_with("set text") ? w->check_StrWrjpgcom
-                                                                                          : w->check_FileWrjpgcom;
+        mui::Checkmark *check = change.ends_with("text") || change.starts_with("set text")
+                                    ? w->checkmark("check_StrWrjpgcom")
+                                    : w->checkmark("check_FileWrjpgcom");
         if (change.starts_with("click"))
             click(check);
         else
             check->set(Attr::Selected, change.ends_with(" on"));
         EXPECT_EQ(sources(), c.after);
         // What the widgets show is what the gadgets hold.
-        EXPECT_EQ(w->check_StrWrjpgcom->checkBox()->isChecked(), c.after.text);
-        EXPECT_EQ(w->check_FileWrjpgcom->checkBox()->isChecked(), c.after.file);
+        EXPECT_EQ(w->checkmark("check_StrWrjpgcom")->checkBox()->isChecked(), c.after.text);
+        EXPECT_EQ(w->checkmark("check_FileWrjpgcom")->checkBox()->isChecked(), c.after.file);
     }
 }
 
 TEST_F(WriteComment, TheActionFollowsTheEnabledCommentSourceOnly) {
-    type(w->str_Wrjpgcom, "a");
+    type(w->field("str_Wrjpgcom"), "a");
     EXPECT_TRUE(enabled(w->frame.action));
-    erase(w->str_Wrjpgcom);
+    erase(w->field("str_Wrjpgcom"));
     EXPECT_FALSE(enabled(w->frame.action));
-    type(w->str_Wrjpgcom, "b");
+    type(w->field("str_Wrjpgcom"), "b");
     EXPECT_TRUE(enabled(w->frame.action));
     // The paths do not count.
     type(w->frame.source, "a.jpg");
@@ -154,18 +127,18 @@ TEST_F(WriteComment, TheActionFollowsTheEnabledCommentSourceOnly) {
     EXPECT_TRUE(enabled(w->frame.action));
 
     // Switching the source keeps the state until the file's text changes.
-    click(w->check_FileWrjpgcom);
+    click(w->checkmark("check_FileWrjpgcom"));
     EXPECT_EQ(sources(), (Sources{false, true, false, true}));
     EXPECT_TRUE(enabled(w->frame.action));
-    type(w->filecom_Wrjpgcom, "c");
-    erase(w->filecom_Wrjpgcom);
+    type(w->field("filecom_Wrjpgcom"), "c");
+    erase(w->field("filecom_Wrjpgcom"));
     EXPECT_FALSE(enabled(w->frame.action));
     // The disabled comment field's text leaves the button alone.
-    w->str_Wrjpgcom->set(Attr::Contents, "restored");
+    w->field("str_Wrjpgcom")->set(Attr::Contents, "restored");
     EXPECT_FALSE(enabled(w->frame.action));
-    type(w->filecom_Wrjpgcom, "c.txt");
+    type(w->field("filecom_Wrjpgcom"), "c.txt");
     EXPECT_TRUE(enabled(w->frame.action));
-    w->str_Wrjpgcom->set(Attr::Contents, "");
+    w->field("str_Wrjpgcom")->set(Attr::Contents, "");
     EXPECT_TRUE(enabled(w->frame.action));
 }
 
@@ -173,8 +146,8 @@ TEST_F(WriteComment, TheActionFollowsTheEnabledCommentSourceOnly) {
 // sends to the destination; without the "MorphOS" module the destination is
 // the tool's second argument instead.
 TEST_F(WriteComment, TheFormFollowsTheMorphOSModuleWhenItRuns) {
-    type(w->str_Wrjpgcom, "Holiday");
-    click(w->replace_Wrjpgcom);
+    type(w->field("str_Wrjpgcom"), "Holiday");
+    click(w->checkmark("replace_Wrjpgcom"));
     enter(w->frame.source, "DH0:a.jpg");
     enter(w->frame.destination, "DH0:b.jpg");
     auto handed = handedBy([&] { run(w->frame.action); });
@@ -182,7 +155,7 @@ TEST_F(WriteComment, TheFormFollowsTheMorphOSModuleWhenItRuns) {
     EXPECT_EQ(handed[0].command, R"(wrjpgcom -replace -c "Holiday" "DH0:a.jpg" > "DH0:b.jpg")");
 
     program.find_MOS = nullptr;
-    click(w->replace_Wrjpgcom);
+    click(w->checkmark("replace_Wrjpgcom"));
     enter(w->frame.destination, "-c.jpg");
     handed = handedBy([&] { run(w->frame.action); });
     ASSERT_EQ(handed.size(), 1u);
@@ -192,9 +165,9 @@ TEST_F(WriteComment, TheFormFollowsTheMorphOSModuleWhenItRuns) {
 TEST_F(WriteComment, AnOddCommentIsWrittenAndReadBackByteForByte) {
     realTools();
     const std::string comment = "\"Quoted\" at $HOME `date` \\n back\\slash\nsecond line: \xc3\xa9t\xc3\xa9 \xc3\x9f \xe2\x82\xac";
-    w->str_Wrjpgcom->set(Attr::Contents, comment);
-    ASSERT_EQ(w->str_Wrjpgcom->getText(Attr::Contents), comment);
-    click(w->replace_Wrjpgcom);
+    w->field("str_Wrjpgcom")->set(Attr::Contents, comment);
+    ASSERT_EQ(w->field("str_Wrjpgcom")->getText(Attr::Contents), comment);
+    click(w->checkmark("replace_Wrjpgcom"));
     const test_support::ShownConsole info = write(dir / "old.jpg", dir / "new.jpg");
     EXPECT_TRUE(info.spec.wait);
     EXPECT_TRUE(info.commandEnded);
@@ -204,7 +177,7 @@ TEST_F(WriteComment, AnOddCommentIsWrittenAndReadBackByteForByte) {
 
     // And through the Read-comment page, raw.
     auto &r = show<kestrix::ReadCommentPage>(kestrix::RdjpgcomPage);
-    click(r.raw_Rdjpgcom);
+    click(r.checkmark("raw_Rdjpgcom"));
     const con::Id before = con::lastOpened();
     enter(r.frame.source, dir / "new.jpg");
     run(r.frame.action);
@@ -216,10 +189,10 @@ TEST_F(WriteComment, AnOddCommentIsWrittenAndReadBackByteForByte) {
 
 TEST_F(WriteComment, ReplaceDropsTheOldCommentAndOtherwiseAddsToIt) {
     realTools();
-    type(w->str_Wrjpgcom, "new comment");
+    type(w->field("str_Wrjpgcom"), "new comment");
     write(dir / "old.jpg", dir / "added.jpg");
     EXPECT_EQ(comments(dir / "added.jpg"), "old comment\nnew comment\n");
-    click(w->replace_Wrjpgcom);
+    click(w->checkmark("replace_Wrjpgcom"));
     write(dir / "old.jpg", dir / "replaced.jpg");
     EXPECT_EQ(comments(dir / "replaced.jpg"), "new comment\n");
 }
@@ -228,9 +201,9 @@ TEST_F(WriteComment, ACommentFileIsRead) {
     realTools();
     const std::string file = dir / "-c $(touch X) \"notes\".txt";
     test_support::writeFile(file, "from a file\nwith two lines \xc3\xa9");
-    click(w->check_FileWrjpgcom);
-    click(w->replace_Wrjpgcom);
-    enter(w->filecom_Wrjpgcom, "-c $(touch X) \"notes\".txt");  // relative, with a leading "-"
+    click(w->checkmark("check_FileWrjpgcom"));
+    click(w->checkmark("replace_Wrjpgcom"));
+    enter(w->field("filecom_Wrjpgcom"), "-c $(touch X) \"notes\".txt");  // relative, with a leading "-"
     write(dir / "old.jpg", dir / "filed.jpg");
     EXPECT_EQ(comments(dir / "filed.jpg"), "from a file\nwith two lines \xc3\xa9\n");
     EXPECT_FALSE(markerAppeared());
@@ -240,7 +213,7 @@ TEST_F(WriteComment, ACommentFileIsRead) {
 // and wrjpgcom its second file: the page does not run such a command, and
 // says so.
 TEST_F(WriteComment, ADestinationThatIsTheSourceIsRefused) {
-    type(w->str_Wrjpgcom, "never written");
+    type(w->field("str_Wrjpgcom"), "never written");
     std::filesystem::create_directories(dir / "sub");
     std::filesystem::create_symlink(dir / "old.jpg", dir / "link.jpg");
     std::filesystem::create_hard_link(dir / "old.jpg", dir / "hard.jpg");
@@ -262,7 +235,7 @@ TEST_F(WriteComment, ADestinationThatIsTheSourceIsRefused) {
 
 TEST_F(WriteComment, AnyFileNameIsCommentedAndRunsNothingElse) {
     realTools();
-    type(w->str_Wrjpgcom, "odd names");
+    type(w->field("str_Wrjpgcom"), "odd names");
     for (const std::string &name : hostileNames()) {
         std::filesystem::copy_file(dir / "old.jpg", dir / name);
         write(name.starts_with("-") ? name : dir / name, name + " commented.jpg");
@@ -275,8 +248,8 @@ TEST_F(WriteComment, ABatchWritesEachCopyBesideItsSource) {
     realTools();
     const std::vector<std::string> names = {"a.jpg", "b $(touch X) \"q\".jpg", "-c `touch X` back\\slash \xc3\xa9.jpg"};
     for (const std::string &name : names) std::filesystem::copy_file(dir / "old.jpg", dir / name);
-    type(w->str_Wrjpgcom, "batch comment");
-    click(w->replace_Wrjpgcom);
+    type(w->field("str_Wrjpgcom"), "batch comment");
+    click(w->checkmark("replace_Wrjpgcom"));
     std::vector<std::string> shown;
     w->frame.status->notify(Attr::Contents, [&shown](const mui::Value &v) { shown.push_back(v.text()); });
     const con::Id before = con::lastOpened();

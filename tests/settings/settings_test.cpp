@@ -50,6 +50,9 @@ std::vector<std::string> dump(const std::string &file) {
     return lines;
 }
 
+// The lines of a whole file: the group's and one for every saved value.
+size_t wholeFile() { return kestrix::settingsTable.size() + 1; }
+
 std::string hex(const std::string &bytes) {
     static const char *digits = "0123456789abcdef";
     std::string out;
@@ -168,14 +171,16 @@ TEST_F(Settings, TheFirstQuitWritesEveryValueAsTextInTableOrder) {
     ASSERT_FALSE(fs::exists(envFile));
     quit();
     const std::vector<std::string> lines = dump(envFile);
-    ASSERT_EQ(lines.size(), 55u);
+    ASSERT_EQ(lines.size(), wholeFile());
     EXPECT_EQ(lines[0], "G JPEG");
     std::vector<uint32_t> tags;
     for (size_t i = 1; i < lines.size(); ++i) tags.push_back(std::stoul(lines[i].substr(2)));
+    // Every value of the table, in its order: the tags rising (1 to 53, then
+    // 90; each of those comes back in the test below).
     std::vector<uint32_t> expected;
-    for (uint32_t t = 1; t <= 53; ++t) expected.push_back(t);
-    expected.push_back(90);
+    for (const kestrix::SettingRecord &r : kestrix::settingsTable) expected.push_back(r.tag);
     EXPECT_EQ(tags, expected);
+    EXPECT_TRUE(std::ranges::is_sorted(tags));
     // Each the gadget's initial value as text and zero.
     const std::map<uint32_t, std::string> initial = {
         {1, ""},  {2, ""},    {3, "85"}, {4, "8"},  {5, "0"},  {6, "0"},  {13, "8"}, {14, "256"}, {16, "0"},
@@ -197,7 +202,7 @@ TEST_F(Settings, EveryValueComesBackAfterQuitAndRestart) {
         {40, "1"}, {41, "1"}, {42, "1"}, {43, "1"}, {44, "r.jpg"}, {45, "1"}, {46, "1"}, {47, "w.jpg"},
         {48, "w2.jpg"}, {49, "a \"comment\" with $ and \xC3\xBC"}, {50, "/notes/comment.txt"}, {51, "0"},
         {52, "1"}, {53, "1"}, {90, "/usr/bin/view er"}};
-    ASSERT_EQ(chosen.size(), 54u);
+    ASSERT_EQ(chosen.size(), 54u);  // every value the settings are documented to keep
     for (const auto &[tag, text] : chosen) {
         const kestrix::SettingGadgets g = record(tag);
         if (g.attr == Attr::Contents)
@@ -227,7 +232,7 @@ TEST_F(Settings, TheSplashGaugeCountsTheItemsAndStaysWithoutAFile) {
     EXPECT_TRUE(shown.empty());
     writeSettings(program.files.my_prefs, {{3, "50"}});
     kestrix::loadBehindSplash(*gui, program.files.my_prefs);
-    ASSERT_EQ(shown.size(), 54u);
+    ASSERT_EQ(shown.size(), kestrix::settingsTable.size());
     EXPECT_EQ(std::vector<long>(shown.begin(), shown.begin() + 4), (std::vector<long>{1, 3, 5, 7}));
     EXPECT_EQ(shown.back(), 100);
 }
@@ -243,8 +248,8 @@ TEST_F(Settings, AnEmptySourceDisablesItsViewAndActionButtons) {
 }
 
 TEST_F(Settings, APartialFileChangesOnlyItsGadgets) {
-    pages().compress().slide_CjpegQuality->set(Attr::Value, 30L);
-    pages().decompress().slide_DjpegScale->set(Attr::Value, 2L);
+    pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 30L);
+    pages().decompress().slider("slide_DjpegScale")->set(Attr::Value, 2L);
     writeSettings(program.files.my_prefs, {{4, "16"}, {90, "viewer"}});
     kestrix::loadBehindSplash(*gui, program.files.my_prefs);
     EXPECT_EQ(valueOf(4), "16");
@@ -264,9 +269,9 @@ TEST_F(Settings, TheWriteCommentButtonFollowsTheCommentSourceThatIsOn) {
         {{{49, "hello"}, {50, ""}, {51, "0"}, {52, "1"}}, true},
     };
     for (const Case &c : cases) {
-        pages().writeComment().str_Wrjpgcom->set(Attr::Contents, "");
-        pages().writeComment().filecom_Wrjpgcom->set(Attr::Contents, "");
-        pages().writeComment().check_StrWrjpgcom->set(Attr::Selected, true);
+        pages().writeComment().field("str_Wrjpgcom")->set(Attr::Contents, "");
+        pages().writeComment().field("filecom_Wrjpgcom")->set(Attr::Contents, "");
+        pages().writeComment().checkmark("check_StrWrjpgcom")->set(Attr::Selected, true);
         writeSettings(program.files.my_prefs, c.file);
         kestrix::loadBehindSplash(*gui, program.files.my_prefs);
         EXPECT_EQ(pages().writeComment().frame.action->getNumber(Attr::Disabled), c.disabled ? 1 : 0)
@@ -280,10 +285,10 @@ TEST_F(Settings, NumbersAreReadAsTheProgramReadsThemAndBroughtIntoRange) {
         long quality;
     } cases[] = {{"250", 100}, {"-7", 0}, {"abc", 0}, {"  42", 42}, {"60x", 60}, {"", 0}, {"99999999999999999999", 100}};
     for (const Case &c : cases) {
-        pages().compress().slide_CjpegQuality->set(Attr::Value, 50L);
+        pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 50L);
         writeSettings(program.files.my_prefs, {{3, c.text}});
         kestrix::loadBehindSplash(*gui, program.files.my_prefs);
-        EXPECT_EQ(pages().compress().slide_CjpegQuality->getNumber(Attr::Value), c.quality) << c.text;
+        EXPECT_EQ(pages().compress().slider("slide_CjpegQuality")->getNumber(Attr::Value), c.quality) << c.text;
     }
     EXPECT_EQ(kestrix::settingsNumber(" -12ab"), -12);
     EXPECT_EQ(kestrix::settingsNumber("+3"), 0);
@@ -297,7 +302,7 @@ TEST_F(Settings, DamagedFilesApplyWhatCanBeReadAndTheNextQuitWritesAWholeFile) {
     for (const std::string &bytes : damaged) {
         writeFile(envFile, bytes);
         quitAndRestart();  // writes a whole file at the quit, loads it at the start
-        EXPECT_EQ(dump(envFile).size(), 55u);
+        EXPECT_EQ(dump(envFile).size(), wholeFile());
     }
     // A settings path that is a folder: the program starts and goes on.
     fs::remove(envFile);
@@ -312,14 +317,14 @@ TEST_F(Settings, DamagedFilesApplyWhatCanBeReadAndTheNextQuitWritesAWholeFile) {
 }
 
 TEST_F(Settings, SaveWritesBothFilesLastSavedReadsTheProgramsOwn) {
-    pages().compress().slide_CjpegQuality->set(Attr::Value, 61L);
+    pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 61L);
     gui->app->returnId(40);
     runLoop();
     ASSERT_TRUE(fs::exists(program.files.my_prefs));
     EXPECT_EQ(readFile(program.files.my_prefs), readFile(envFile));
     const std::string saved = readFile(program.files.my_prefs);
 
-    pages().compress().slide_CjpegQuality->set(Attr::Value, 62L);
+    pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 62L);
     quit();  // only the environment file
     EXPECT_EQ(readFile(program.files.my_prefs), saved);
     EXPECT_NE(readFile(envFile), saved);
@@ -331,7 +336,7 @@ TEST_F(Settings, SaveWritesBothFilesLastSavedReadsTheProgramsOwn) {
 
 TEST_F(Settings, TheExtensionSwitchIsSavedOff) {
     kestrix::DecompressPage &d = pages().decompress();
-    d.check_DjegExt->set(Attr::Selected, true);
+    d.checkmark("check_DjegExt")->set(Attr::Selected, true);
     quit();
     const std::vector<std::string> lines = dump(envFile);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "P 16 " + hex(std::string("0") + '\0')), lines.end());
@@ -388,7 +393,7 @@ TEST_F(Settings, TheQuitLeavesAFileThatCannotBeReadAlone) {
     };
     writeSettings(envFile, {{3, "33"}});
     const std::string old = readFile(envFile);
-    pages().compress().slide_CjpegQuality->set(Attr::Value, 61L);
+    pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, 61L);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(envFile);
@@ -406,7 +411,7 @@ TEST_F(Settings, TheQuitLeavesAFileThatCannotBeReadAlone) {
         if (c.kept) {
             EXPECT_TRUE(readFile(envFile) == old) << "the file holds " << readFile(envFile).size() << " bytes";
         } else {
-            EXPECT_EQ(dump(envFile).size(), 55u);
+            EXPECT_EQ(dump(envFile).size(), wholeFile());
         }
     }
 }
@@ -438,7 +443,7 @@ TEST_F(Settings, ASaveThatCannotBeWrittenLeavesTheOldFile) {
         chmod((dir / "locked").c_str(), 0700);
     }
     kestrix::p_SavePrefs(program.files.my_prefs);
-    EXPECT_EQ(dump(program.files.my_prefs).size(), 55u);
+    EXPECT_EQ(dump(program.files.my_prefs).size(), wholeFile());
 }
 
 // Killed while it saves, again and again: the file is always a whole one.
@@ -448,14 +453,14 @@ TEST_F(Settings, AKilledSaveNeverLeavesADamagedFile) {
         const pid_t child = fork();
         if (child == 0) {
             for (long q = 0;; ++q) {
-                pages().compress().slide_CjpegQuality->set(Attr::Value, q % 100);
+                pages().compress().slider("slide_CjpegQuality")->set(Attr::Value, q % 100);
                 kestrix::p_SavePrefs(program.files.my_prefs);
             }
         }
         usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        ASSERT_EQ(dump(program.files.my_prefs).size(), 55u) << "round " << round;
+        ASSERT_EQ(dump(program.files.my_prefs).size(), wholeFile()) << "round " << round;
     }
 }
 

@@ -71,7 +71,7 @@ int main(int argc, char **argv) {
     if (batch) batchWatch.start(20);
     // Without a comment wrjpgcom would wait for one typed into its console.
     if (batch && pageIndex == kestrix::WrjpgcomPage)
-        gui->pages->writeComment().str_Wrjpgcom->set(mui::Attr::Contents, "Dropped.");
+        gui->pages->writeComment().field("str_Wrjpgcom")->set(mui::Attr::Contents, "Dropped.");
     QMainWindow *main = gui->win->mainWindow();
     main->move(300, 0);
     gui->win->set(mui::Attr::Open, true);
