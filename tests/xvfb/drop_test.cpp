@@ -19,6 +19,7 @@
 #include "eventually.h"
 #include "tool_runs.h"
 #include "x_server.h"
+#include "xvfb_test.h"
 
 namespace {
 
@@ -79,13 +80,7 @@ protected:
         fs::remove_all(home);
     }
 
-    std::vector<std::string> environment() const {
-        const char *lsan = std::getenv("LSAN_OPTIONS");
-        return {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY",
-                "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
-                    "suppressions=" LSAN_SUPPRESSIONS};
-    }
+    std::vector<std::string> environment() const { return xEnvironment(*server, home); }
 
     // The program's window, with drop_probe's arguments, once it shows.
     std::unique_ptr<Program> startTarget(const std::vector<std::string> &args, std::vector<std::string> env) {

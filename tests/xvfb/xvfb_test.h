@@ -13,6 +13,15 @@
 
 #include "x_server.h"
 
+// For a program on the server, with Qt's X platform and the home's folders.
+inline std::vector<std::string> xEnvironment(const XServer &server, const std::filesystem::path &home) {
+    const char *lsan = std::getenv("LSAN_OPTIONS");
+    return {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY",
+            "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+            "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
+                "suppressions=" LSAN_SUPPRESSIONS};
+}
+
 class XvfbTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -33,14 +42,7 @@ protected:
         if (!home.empty()) std::filesystem::remove_all(home);
     }
 
-    // For a program on the server, with Qt's X platform and the home's folders.
-    std::vector<std::string> environment() const {
-        const char *lsan = std::getenv("LSAN_OPTIONS");
-        return {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY",
-                "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
-                    "suppressions=" LSAN_SUPPRESSIONS};
-    }
+    std::vector<std::string> environment() const { return xEnvironment(*server, home); }
 
     inline static XServer *server = nullptr;
     std::filesystem::path home;
