@@ -26,7 +26,7 @@
 
 #include "file_drop.h"
 #include "pages/pause_clock.h"
-#include "program.h"
+#include "common/program.h"
 #include "runner/command_runner.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"

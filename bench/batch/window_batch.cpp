@@ -17,7 +17,7 @@
 #include "pages/compress_page.h"
 #include "platform/console.h"
 #include "platform/testing.h"
-#include "program_identity.h"
+#include "common/program_identity.h"
 #include "shell/event_loop.h"
 #include "shell/gui.h"
 #include "shell/hooks.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pages/pause_clock.h"
-#include "program.h"
+#include "common/program.h"
 #include "runner/command_runner.h"
 
 namespace kestrix {

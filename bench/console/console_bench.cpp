@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "program_identity.h"
+#include "common/program_identity.h"
 #include "runner/runner.h"
 #include "toolkit/application.h"
 

@@ -17,7 +17,7 @@
 
 #include "pages/pause_clock.h"
 #include "platform/testing.h"
-#include "program.h"
+#include "common/program.h"
 #include "runner/command_runner.h"
 #include "settings/settings.h"
 #include "settings/settings_table.h"

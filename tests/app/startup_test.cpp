@@ -31,7 +31,7 @@
 #include "pages/tool_pages.h"
 #include "platform/icon.h"
 #include "platform/testing.h"
-#include "program_identity.h"
+#include "common/program_identity.h"
 #include "runner/runner.h"
 #include "shell/gui.h"
 #include "shell/paths.h"

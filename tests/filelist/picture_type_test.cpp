@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_identity.h"
+#include "common/program_identity.h"
 #include "filelist/picture_type.h"
 #include "platform/testing.h"
 #include "temp_dir.h"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "gui_fixture.h"
-#include "program_identity.h"
+#include "common/program_identity.h"
 #include "runner/runner.h"
 #include "toolkit/console_view.h"
 

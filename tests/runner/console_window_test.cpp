@@ -9,7 +9,7 @@
 
 #include "gui_fixture.h"
 #include "runner/runner.h"
-#include "program_identity.h"
+#include "common/program_identity.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/window.h"
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "gui_fixture.h"
-#include "runner/status_lamp.h"
+#include "toolkit/status_lamp.h"
 #include "toolkit/lamp.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "runner/command_runner.h"
 #include "runner/runner.h"
 #include "runner_fixture.h"
-#include "program_identity.h"
+#include "common/program_identity.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "runner/quote.h"
 #include "runner/runner.h"
-#include "program_identity.h"
+#include "common/program_identity.h"
 #include "runner_fixture.h"
 
 namespace {

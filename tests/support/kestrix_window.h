@@ -17,7 +17,7 @@
 
 #include "gui_wait.h"
 #include "platform/console.h"
-#include "program.h"
+#include "common/program.h"
 #include "recording_runner.h"
 #include "shell/event_loop.h"
 #include "shell/gui.h"

@@ -21,7 +21,7 @@
 #include "pages/write_comment_page.h"
 #include "platform/console.h"
 #include "platform/testing.h"
-#include "program.h"
+#include "common/program.h"
 #include "runner/command_runner.h"
 #include "shell/event_loop.h"
 #include "shell/gui.h"
