@@ -65,10 +65,9 @@ std::string entryFor(const std::string &dir) {
 
 }  // namespace
 
-std::string commandSearchPath(const std::vector<std::string> &extraPath) {
+std::string commandSearchPath() {
     std::vector<std::string> dirs;
     if (std::string dir = programDirectory(); !dir.empty()) dirs.push_back(dir + "tools");
-    dirs.insert(dirs.end(), extraPath.begin(), extraPath.end());
     std::string path;
     for (const std::string &dir : dirs) {
         std::string entry = entryFor(dir);

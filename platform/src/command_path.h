@@ -6,9 +6,9 @@
 
 namespace platform::detail {
 
-// PROGDIR:tools, then the extra directories, then the program's own PATH.
+// PROGDIR:tools, then the program's own PATH.
 // A directory holding a colon cannot stand in PATH: a private link to it,
 // under T:, stands there instead.
-std::string commandSearchPath(const std::vector<std::string> &extraPath);
+std::string commandSearchPath();
 
 }  // namespace platform::detail

@@ -89,12 +89,6 @@ void UnLock(BPTR b) {
     if (lock && !lock->kept) delete lock;
 }
 
-BPTR DupLock(BPTR b) {
-    DosLock *lock = lockFromBptr(b);
-    if (!lock) return 0;  // a copy of no lock is no lock
-    return toBptr(new DosLock{lock->path, SHARED_LOCK, false});
-}
-
 BPTR ParentDir(BPTR b) {
     DosLock *lock = lockOf(b);
     if (!lock) return 0;
@@ -138,20 +132,6 @@ int32_t NameFromLock(BPTR b, char *buffer, int32_t length) {
     }
     std::memcpy(buffer, lock->path.c_str(), lock->path.size() + 1);
     return DOSTRUE;
-}
-
-BPTR CreateDir(const char *name) {
-    if (!name) {
-        SetIoErr(ERROR_REQUIRED_ARG_MISSING);
-        return 0;
-    }
-    prepareWrite(name);
-    std::string path = expandName(name);
-    if (mkdir(path.c_str(), 0777) != 0) {
-        setIoErrFromErrno(errno, Access::Write);
-        return 0;
-    }
-    return toBptr(lockHostPath(path, EXCLUSIVE_LOCK));
 }
 
 }  // extern "C"

@@ -155,14 +155,4 @@ char *FilePart(const char *path) {
     return const_cast<char *>(path);
 }
 
-char *PathPart(const char *path) {
-    if (!path) return nullptr;
-    const char *slash = std::strrchr(path, '/');
-    // The root's own "/" stays with the directory part: "/file" is in "/".
-    if (slash) return const_cast<char *>(slash == path ? slash + 1 : slash);
-    size_t assignLength = 0;
-    if (startsWithAssign(path, &assignLength)) return const_cast<char *>(path + assignLength);
-    return const_cast<char *>(path);
-}
-
 }  // extern "C"

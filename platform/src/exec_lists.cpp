@@ -4,6 +4,7 @@
 namespace {
 Node *tailSentinel(List *list) { return reinterpret_cast<Node *>(&list->lh_Tail); }
 Node *headSentinel(List *list) { return reinterpret_cast<Node *>(&list->lh_Head); }
+bool IsListEmpty(const List *list) { return list->lh_TailPred == reinterpret_cast<const Node *>(&list->lh_Head); }
 }  // namespace
 
 extern "C" {
@@ -46,10 +47,6 @@ Node *RemTail(List *list) {
     Node *node = list->lh_TailPred;
     Remove(node);
     return node;
-}
-
-int IsListEmpty(const List *list) {
-    return list->lh_TailPred == reinterpret_cast<const Node *>(&list->lh_Head);
 }
 
 }  // extern "C"

@@ -76,7 +76,7 @@ struct Command final : CommandLink {
     // Given by the caller; owned once the start is accepted.
     std::string line;
     bool async = false;
-    BPTR inputHandle = 0, outputHandle = 0, pathList = 0;
+    BPTR inputHandle = 0, outputHandle = 0;
     ConsoleHandle *inConsole = nullptr;   // reads what is typed there
     ConsoleHandle *outConsole = nullptr;  // shows the output there
 
@@ -115,27 +115,6 @@ unsigned processorCount() {
     }
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? unsigned(n) : 1u;
-}
-
-// The directories of a command path list, for PATH.
-std::vector<std::string> pathListDirectories(BPTR list) {
-    std::vector<std::string> dirs;
-    for (BPTR node = list; node;) {
-        auto *n = reinterpret_cast<console::CommandPathNode *>(node);
-        char name[4096];
-        if (n->cpn_Lock && NameFromLock(n->cpn_Lock, name, sizeof name)) dirs.emplace_back(name);
-        node = n->cpn_Next;
-    }
-    return dirs;
-}
-
-void freePathList(BPTR list) {
-    while (list) {
-        auto *n = reinterpret_cast<console::CommandPathNode *>(list);
-        list = n->cpn_Next;
-        if (n->cpn_Lock) UnLock(n->cpn_Lock);
-        FreeVec(n);
-    }
 }
 
 class Manager {
@@ -296,7 +275,6 @@ int Manager::spawn(Command &cmd) {
         request.shell = shell_.empty() ? kShell : shell_;
     }
     request.line = cmd.line;
-    request.extraPath = pathListDirectories(cmd.pathList);
     if (cmd.inConsole) {
         if (pipe2(inPipe, O_CLOEXEC) != 0) return fail(errno);
         request.stdinFd = inPipe[0];
@@ -475,8 +453,7 @@ void Manager::finish(const std::shared_ptr<Command> &cmd) {
     }
     if (cmd->inputHandle) Close(cmd->inputHandle);
     if (cmd->outputHandle && cmd->outputHandle != cmd->inputHandle) Close(cmd->outputHandle);
-    freePathList(cmd->pathList);
-    cmd->inputHandle = cmd->outputHandle = cmd->pathList = 0;
+    cmd->inputHandle = cmd->outputHandle = 0;
     cmd->inConsole = cmd->outConsole = nullptr;
     {
         std::lock_guard lock(mutex_);
@@ -651,9 +628,10 @@ extern "C" int32_t SystemTagList(const char *command, const struct TagItem *tags
     cmd->async = GetTagData(SYS_Asynch, 0, tags) != 0;
     cmd->inputHandle = GetTagData(SYS_Input, 0, tags);
     cmd->outputHandle = GetTagData(SYS_Output, 0, tags);
-    cmd->pathList = GetTagData(NP_Path, 0, tags);
     // SYS_UserShell: the user's shell is /bin/sh here, as is any other.
     // NP_StackSize: stacks grow by themselves; a lower limit would break tools.
+    // NP_Path: there is no Workbench path to hand on here; commands search
+    // PROGDIR:tools and then the program's own PATH.
     cmd->inConsole = consoleOfHandle(cmd->inputHandle);
     cmd->outConsole = cmd->outputHandle ? consoleOfHandle(cmd->outputHandle) : cmd->inConsole;
     return manager().start(cmd);

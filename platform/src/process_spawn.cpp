@@ -14,11 +14,11 @@
 extern char **environ;
 
 namespace platform::detail {
-std::vector<std::string> commandEnvironment(const std::vector<std::string> &extraPath) {
+std::vector<std::string> commandEnvironment() {
     std::vector<std::string> env;
     for (char **e = environ; e && *e; ++e)
         if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
-    env.push_back("PATH=" + commandSearchPath(extraPath));
+    env.push_back("PATH=" + commandSearchPath());
     return env;
 }
 
@@ -46,7 +46,7 @@ int spawnCommand(const SpawnRequest &request, pid_t *pid) {
     posix_spawnattr_setsigdefault(&s.attr, &all);
     posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<std::string> env = commandEnvironment(request.extraPath);
+    std::vector<std::string> env = commandEnvironment();
     std::vector<char *> envp;
     for (std::string &e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

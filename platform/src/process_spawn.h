@@ -11,7 +11,6 @@ namespace platform::detail {
 struct SpawnRequest {
     std::string shell;    // run as: shell -c line
     std::string line;
-    std::vector<std::string> extraPath;  // directories searched after PROGDIR:tools/
     int stdinFd = -1;     // -1: /dev/null
     int stdoutFd = -1;    // -1: the program's own standard output and error
 };
@@ -23,6 +22,6 @@ int spawnCommand(const SpawnRequest &request, pid_t *pid);
 
 // The environment a command gets: the program's, with PROGDIR:tools/ and the
 // extra directories first on PATH.
-std::vector<std::string> commandEnvironment(const std::vector<std::string> &extraPath);
+std::vector<std::string> commandEnvironment();
 
 }  // namespace platform::detail

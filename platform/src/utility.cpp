@@ -1,13 +1,17 @@
 // Tag lists, hooks and case-insensitive comparison.
 #include "platform/utility.h"
 
-extern "C" {
+namespace {
 
 const TagItem *FindTagItem(uint32_t tag, const TagItem *tags) {
     for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; ++t)
         if (t->ti_Tag == tag) return t;
     return nullptr;
 }
+
+}  // namespace
+
+extern "C" {
 
 uintptr_t GetTagData(uint32_t tag, uintptr_t defaultValue, const TagItem *tags) {
     const TagItem *t = FindTagItem(tag, tags);

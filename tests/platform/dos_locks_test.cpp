@@ -1,4 +1,4 @@
-// Locks, Examine, ParentDir, NameFromLock and CreateDir.
+// Locks, Examine, ParentDir and NameFromLock.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,39 +154,4 @@ TEST(DosLocks, NameFromLockRefusesABufferTooSmall) {
     EXPECT_STREQ(buffer.c_str(), dir.path().c_str());
     EXPECT_EQ(NameFromLock(lock, buffer.data(), 0), DOSFALSE);
     UnLock(lock);
-}
-
-TEST(DosLocks, DupLockOutlivesTheOriginal) {
-    TempDir dir;
-    BPTR lock = Lock(dir.path().c_str(), EXCLUSIVE_LOCK);
-    ASSERT_NE(lock, 0u);
-    BPTR copy = DupLock(lock);
-    ASSERT_NE(copy, 0u);
-    EXPECT_NE(copy, lock);
-    UnLock(lock);
-    EXPECT_EQ(nameOf(copy), dir.path());
-    UnLock(copy);
-    EXPECT_EQ(DupLock(0), 0u);
-    UnLock(0);
-}
-
-TEST(DosLocks, CreateDirMakesAndLocksADirectory) {
-    TempDir dir;
-    BPTR made = CreateDir((dir / "new drawer").c_str());
-    ASSERT_NE(made, 0u);
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "new drawer"));
-    EXPECT_EQ(nameOf(made), dir / "new drawer");
-    UnLock(made);
-
-    EXPECT_EQ(CreateDir((dir / "new drawer").c_str()), 0u);
-    EXPECT_EQ(IoErr(), ERROR_OBJECT_EXISTS);
-    EXPECT_EQ(CreateDir((dir / "no/such").c_str()), 0u);
-    EXPECT_EQ(IoErr(), ERROR_OBJECT_NOT_FOUND);
-
-    // Under ENV: the environment directory itself is made first.
-    ScopedEnv xdg("XDG_CONFIG_HOME", dir / "config");
-    BPTR env = CreateDir("ENV:cache");
-    ASSERT_NE(env, 0u);
-    EXPECT_EQ(nameOf(env), dir / "config/kestrix/cache");
-    UnLock(env);
 }

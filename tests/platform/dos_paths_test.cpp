@@ -1,4 +1,4 @@
-// Assigns, AddPart, FilePart and PathPart.
+// Assigns, AddPart and FilePart.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -115,24 +115,22 @@ TEST(DosAddPart, NameMayPointIntoDir) {
 struct SplitCase {
     const char *path;
     const char *file;  // FilePart
-    const char *dir;   // the text before PathPart
 };
 
-TEST(DosSplit, FilePartAndPathPart) {
+TEST(DosSplit, FilePart) {
     const SplitCase cases[] = {
-        {"/home/u/pic.jpg", "pic.jpg", "/home/u"},
-        {"/home/u/", "", "/home/u"},
-        {"pic.jpg", "pic.jpg", ""},
-        {"/pic.jpg", "pic.jpg", "/"},
-        {"a/b/c", "c", "a/b"},
-        {"", "", ""},
-        {"Work:pic.jpg", "Work:pic.jpg", ""},  // a colon is an ordinary character
-        {"PROGDIR:Kestrix", "Kestrix", "PROGDIR:"},
-        {"ENV:sub/Kestrix.prefs", "Kestrix.prefs", "ENV:sub"},
+        {"/home/u/pic.jpg", "pic.jpg"},
+        {"/home/u/", ""},
+        {"pic.jpg", "pic.jpg"},
+        {"/pic.jpg", "pic.jpg"},
+        {"a/b/c", "c"},
+        {"", ""},
+        {"Work:pic.jpg", "Work:pic.jpg"},  // a colon is an ordinary character
+        {"PROGDIR:Kestrix", "Kestrix"},
+        {"ENV:sub/Kestrix.prefs", "Kestrix.prefs"},
     };
     for (const SplitCase &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_STREQ(FilePart(c.path), c.file);
-        EXPECT_EQ(std::string(c.path, size_t(PathPart(c.path) - c.path)), c.dir);
     }
 }

@@ -19,7 +19,6 @@ std::string names(List &list) {
 TEST(ExecList, AddInsertAndRemoveKeepTheOrder) {
     List list;
     NewList(&list);
-    EXPECT_TRUE(IsListEmpty(&list));
     EXPECT_EQ(RemHead(&list), nullptr);
     EXPECT_EQ(RemTail(&list), nullptr);
     Node a{}, b{}, c{}, d{};
@@ -91,7 +90,7 @@ TEST(Utility, TagListsAndHooks) {
     const TagItem tags[] = {{TAG_USER + 1, 10}, {TAG_USER + 2, 20}, {TAG_DONE, 0}};
     EXPECT_EQ(GetTagData(TAG_USER + 2, 0, tags), 20u);
     EXPECT_EQ(GetTagData(TAG_USER + 3, 7, tags), 7u);
-    EXPECT_EQ(FindTagItem(TAG_USER + 1, nullptr), nullptr);
+    EXPECT_EQ(GetTagData(TAG_USER + 1, 5, nullptr), 5u);
     Hook hook{};
     hook.h_Entry = [](Hook *h, void *object, void *message) -> uintptr_t {
         return reinterpret_cast<uintptr_t>(h->h_Data) + reinterpret_cast<uintptr_t>(object) +

@@ -264,19 +264,6 @@ TEST_F(ProcessStart, ToolsOfTheProgramComeFirstOnThePath) {
     }
 }
 
-TEST_F(ProcessStart, ACommandPathListIsSearchedAndFreedByTheCommand) {
-    dos_test::TempDir dir;
-    dos_test::writeFile(dir / "only-here", "#!/bin/sh\necho found\n");
-    std::filesystem::permissions(dir / "only-here", std::filesystem::perms::owner_all);
-    auto *node = static_cast<con::CommandPathNode *>(AllocVec(sizeof(con::CommandPathNode), MEMF_CLEAR));
-    node->cpn_Lock = Lock(dir.path().c_str(), SHARED_LOCK);
-    BPTR fh = Open("CON:0/0/520/200/test/AUTO/WAIT", MODE_NEWFILE);
-    con::Id id = con::lastOpened();
-    TagItem tags[] = {{SYS_Input, fh}, {NP_Path, reinterpret_cast<BPTR>(node)}, {TAG_DONE, 0}};
-    EXPECT_EQ(SystemTagList("only-here", tags), 0);
-    EXPECT_EQ(con::text(id), "found\n");
-}
-
 TEST_F(ProcessStart, OutputMayGoToAPlainFile) {
     dos_test::TempDir dir;
     BPTR out = Open((dir / "out.txt").c_str(), MODE_NEWFILE);

@@ -144,14 +144,6 @@ void waitUntilIdle();
 // process may use.
 unsigned commandSlots();
 
-// The command path list handed over with NP_Path: nodes from AllocVec, each
-// naming a directory by a lock; the started command frees the nodes and
-// unlocks the locks when it ends.
-struct CommandPathNode {
-    BPTR cpn_Next;  // the next node, 0 at the end
-    BPTR cpn_Lock;
-};
-
 namespace testing {
 // Starts commands with this shell instead of /bin/sh (empty restores it), so
 // a failing start can be provoked.

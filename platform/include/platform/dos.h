@@ -125,14 +125,11 @@ int32_t CloseReplacement(BPTR file, int32_t keep);
 /* A lock names an existing file or directory by its absolute, resolved path. */
 BPTR Lock(const char *name, int32_t mode);
 void UnLock(BPTR lock);
-BPTR DupLock(BPTR lock);
 /* The directory holding the lock's object; 0 for the root. */
 BPTR ParentDir(BPTR lock);
 int32_t Examine(BPTR lock, struct FileInfoBlock *fib);
 /* The lock's full path into buffer; DOSFALSE when it does not fit. */
 int32_t NameFromLock(BPTR lock, char *buffer, int32_t length);
-/* Makes a directory and returns a lock on it, or 0. */
-BPTR CreateDir(const char *name);
 
 /* ---- paths ------------------------------------------------------------- */
 
@@ -143,8 +140,6 @@ BPTR CreateDir(const char *name);
 int32_t AddPart(char *dir, const char *name, uint32_t size);
 /* The text after the last "/" (the whole text when there is none). */
 char *FilePart(const char *path);
-/* Where the last "/" is (or the start of the text when there is none). */
-char *PathPart(const char *path);
 /* Expands an assign at the start of name into a host path. The result is
  * malloc()ed; 0 when out of memory. */
 char *ExpandPath(const char *name);
@@ -161,11 +156,6 @@ int32_t GetProgramName(char *buffer, int32_t length);
 /* Sets the file's comment (the extended attribute user.xdg.comment). */
 int32_t SetComment(const char *name, const char *comment);
 
-/* ---- timing ------------------------------------------------------------ */
-
-#define TICKS_PER_SECOND 50
-void Delay(int32_t ticks);
-
 /* ---- the shell start --------------------------------------------------- */
 
 #define SYS_Dummy (TAG_USER + 32)
@@ -175,7 +165,7 @@ void Delay(int32_t ticks);
 #define SYS_UserShell (SYS_Dummy + 4) /* run through the user's shell */
 #define NP_Dummy (TAG_USER + 1000)
 #define NP_StackSize (NP_Dummy + 11) /* accepted, not applied */
-#define NP_Path (NP_Dummy + 27)      /* BPTR command path list, 0 for none */
+#define NP_Path (NP_Dummy + 27)      /* BPTR command path list: always 0 here, accepted, not used */
 
 /* Runs command as /bin/sh -c command with the options of tags. Synchronous:
  * returns the command's exit code; asynchronous: returns 0 once the start is

@@ -53,7 +53,6 @@ void Insert(struct List *list, struct Node *node, struct Node *pred);
 void Remove(struct Node *node);
 struct Node *RemHead(struct List *list);
 struct Node *RemTail(struct List *list);
-int IsListEmpty(const struct List *list);
 
 /* ---- libraries and resident modules ----------------------------------- */
 

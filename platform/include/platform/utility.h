@@ -18,8 +18,7 @@ struct TagItem {
     uintptr_t ti_Data;
 };
 
-/* The first item of tags with this tag, or 0. */
-const struct TagItem *FindTagItem(uint32_t tag, const struct TagItem *tags);
+/* The data of the first item of tags with this tag, or defaultValue. */
 uintptr_t GetTagData(uint32_t tag, uintptr_t defaultValue, const struct TagItem *tags);
 
 /* A callback record: the toolkit calls h_Entry with the hook, the object
