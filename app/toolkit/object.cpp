@@ -45,9 +45,9 @@ void Object::store(Attr attr, const Value &value, Source source, bool notify) {
     const bool changed = !known || !(it->second == *accepted);
     if (!changed && !firesEveryTime(attr)) return;
     // A paced change is shown by its pacing, from what the widget showed.
-    const bool paced = pacing_ && known && source == Source::Program && !firesEveryTime(attr);
+    const bool paced = pacing_ && source == Source::Program && !firesEveryTime(attr);
     std::optional<Value> shown;
-    if (paced) shown = it->second;
+    if (paced) shown = known ? it->second : get(attr);
     values_[attr] = *accepted;
     // A widget already shows what the user did, unless it had to be brought
     // into range.

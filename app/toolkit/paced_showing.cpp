@@ -26,7 +26,7 @@ void PacedShowing::hold(Object &object, Attr attr, const Value &shown) {
                                    [&](const Held &h) { return h.object == &object && h.attr == attr; });
     if (!known) held_.push_back({&object, attr, shown});
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastShown_ >= interval_) {
+    if (!lastShown_ || now - *lastShown_ >= interval_) {
         timer_.stop();
         showHeld();
         return;
@@ -34,7 +34,7 @@ void PacedShowing::hold(Object &object, Attr attr, const Value &shown) {
     // Rounded up: a timer due a fraction early would find the interval not
     // yet over.
     if (!timer_.isActive())
-        timer_.start(std::chrono::ceil<std::chrono::milliseconds>(interval_ - (now - lastShown_)));
+        timer_.start(std::chrono::ceil<std::chrono::milliseconds>(interval_ - (now - *lastShown_)));
 }
 
 void PacedShowing::forget(Object &object) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "toolkit/object.h"
@@ -43,7 +44,7 @@ private:
         Value shown;
     };
     std::chrono::milliseconds interval_;
-    std::chrono::steady_clock::time_point lastShown_{};
+    std::optional<std::chrono::steady_clock::time_point> lastShown_;  // none yet
     std::vector<Object *> objects_;
     std::vector<Held> held_;
     QTimer timer_;
