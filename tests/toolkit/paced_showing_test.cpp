@@ -3,7 +3,6 @@
 // sleeping window's refusal of input, change at once.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lamp_look.h"
 #include "toolkit/application.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/lamp.h"
@@ -44,17 +44,7 @@ protected:
 
     QString shownText() const { return field->lineEdit()->text(); }
     bool busyPointer() const { return win->mainWindow()->cursor().shape() == Qt::BusyCursor; }
-    // Whether the lamp's light looks as that of a lamp of that colour number
-    // (its middle: the edge shows what lies behind the lamp).
-    bool lampLooks(long color) const {
-        mui::Lamp like;
-        like.set(Attr::Color, color);
-        auto middle = [](QWidget *w) {
-            const QImage image = w->grab().toImage();
-            return image.pixelColor(image.width() / 2, image.height() / 2);
-        };
-        return middle(lamp->widget()) == middle(like.widget());
-    }
+    bool lampLooks(long color) const { return test_support::lampLooks(*lamp, color); }
     std::vector<long> drain() {
         std::vector<long> ids;
         uint32_t sigs = 0;
