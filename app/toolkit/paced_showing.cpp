@@ -25,16 +25,16 @@ void PacedShowing::hold(Object &object, Attr attr, const Value &shown) {
     const bool known = std::any_of(held_.begin(), held_.end(),
                                    [&](const Held &h) { return h.object == &object && h.attr == attr; });
     if (!known) held_.push_back({&object, attr, shown});
-    const auto now = std::chrono::steady_clock::now();
-    if (!lastShown_ || now - *lastShown_ >= interval_) {
-        timer_.stop();
-        showHeld();
-        return;
-    }
+    if (timer_.isActive()) return;
+    // Shown when events are next handled, so that what changes together
+    // shows together; once the interval since the last showing is over.
     // Rounded up: a timer due a fraction early would find the interval not
     // yet over.
-    if (!timer_.isActive())
-        timer_.start(std::chrono::ceil<std::chrono::milliseconds>(interval_ - (now - *lastShown_)));
+    const auto now = std::chrono::steady_clock::now();
+    const auto wait = lastShown_ && now - *lastShown_ < interval_
+                          ? std::chrono::ceil<std::chrono::milliseconds>(interval_ - (now - *lastShown_))
+                          : std::chrono::milliseconds(0);
+    timer_.start(wait);
 }
 
 void PacedShowing::forget(Object &object) {

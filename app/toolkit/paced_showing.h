@@ -1,9 +1,9 @@
 // Showing at a pace: while one lives, its objects show their values in their
 // widgets at most once an interval, however often the program sets them.
 // The values themselves change at once: what is read and notified is always
-// the latest. The first change shows at once; what comes within the interval
-// is held and shows when the interval is over (when events are next
-// handled), and all that is held shows when the pacing ends, so the widgets
+// the latest. Changes show when events are next handled (all that changed
+// meanwhile together), but not before the interval since the last showing is
+// over; all that is still held shows when the pacing ends, so the widgets
 // always end on the last state.
 //
 // For work that changes what it shows far more often than anyone can read,

@@ -59,13 +59,17 @@ protected:
     mui::Window *win = nullptr;
 };
 
-TEST_F(PacedShowingTest, TheFirstChangeShowsAtOnceTheRestWhenThePacingEndsValuesAtOnce) {
+TEST_F(PacedShowingTest, TheFirstChangesShowWhenEventsAreHandledTheRestWhenThePacingEndsValuesAtOnce) {
     std::vector<std::string> notified;
     field->notify(Attr::Contents, [&](const mui::Value &v) { notified.push_back(v.text()); });
     {
         mui::PacedShowing paced({field, lamp, win}, kNever);
         field->set(Attr::Contents, "Processing: 1...");
+        lamp->set(Attr::Color, mui::Lamp::Connecting);
+        app->processBufferedInput();
         EXPECT_EQ(shownText(), "Processing: 1...");
+        EXPECT_TRUE(lampLooks(mui::Lamp::Connecting));
+        lamp->set(Attr::Color, mui::Lamp::Off);
         for (int i = 2; i <= 5; ++i) {
             lamp->set(Attr::Color, mui::Lamp::Connecting);
             field->set(Attr::Contents, "Processing: " + std::to_string(i) + "...");
@@ -82,7 +86,7 @@ TEST_F(PacedShowingTest, TheFirstChangeShowsAtOnceTheRestWhenThePacingEndsValues
         lamp->set(Attr::Color, mui::Lamp::Processing);
         EXPECT_EQ(shownText(), "Processing: 1...");
         EXPECT_FALSE(busyPointer());
-        EXPECT_TRUE(lampLooks(mui::Lamp::Off));
+        EXPECT_TRUE(lampLooks(mui::Lamp::Connecting));
         EXPECT_EQ(field->getText(Attr::Contents), "Processing: 5...");
         EXPECT_EQ(lamp->getNumber(Attr::Color), mui::Lamp::Processing);
         EXPECT_EQ(notified.size(), 5u);
@@ -114,7 +118,8 @@ TEST_F(PacedShowingTest, WhatIsHeldShowsByItselfOnceTheIntervalIsOver) {
 TEST_F(PacedShowingTest, OnlyItsOwnObjectsArePacedAndAnObjectStaysWithTheFirstPacing) {
     {
         mui::PacedShowing outer({field}, kNever);
-        field->set(Attr::Contents, "Processing: a...");  // the interval's first change
+        field->set(Attr::Contents, "Processing: a...");
+        app->processBufferedInput();  // shown: the interval begins
         {
             mui::PacedShowing inner({field, lamp}, kNever);
             lamp->set(Attr::Color, mui::Lamp::Processing);
