@@ -53,9 +53,9 @@ section() {
     last=$now
     printf '\n==== %s\n' "$1"
 }
-# What a part is, from the first comment line of its CMakeLists.txt.
+# What a part is: the comment that opens its CMakeLists.txt, on one line.
 about() {
-    sed -n 's/^# //p' "$1/CMakeLists.txt" | head -n 1
+    awk '!/^#/ { exit } { sub(/^# ?/, ""); printf "%s%s", (NR > 1 ? " " : ""), $0 }' "$1/CMakeLists.txt"
 }
 # A part's programs and scripts; a failed one is said and the rest go on.
 part() {
