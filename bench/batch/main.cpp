@@ -1,15 +1,16 @@
-// The Compress batch over 200 pictures of 1024x768 against the shell running
+// The Compress batch over 200 pictures of 640x480 against the shell running
 // the same cjpeg commands: asynchronous against `xargs -P<processors>`,
-// synchronous against a plain shell loop, each with scale 8/8 (the front
-// runs the installed cjpeg) and 8/16 (the front scales through netpbm).
-// Run by bench/batch/run.sh, which says what is measured.
+// synchronous against a plain shell loop, with scale 8/8 (the front runs the
+// installed cjpeg) or 8/16 (the front scales through netpbm). Run by
+// bench/batch/run.sh, which says what is measured.
 //
 //   batch_bench WORK_DIR [repetitions [figure,...]]
 //
-// figures: async-8 async-16 sync-8 sync-16 (default: all four).
+// figures: async-8 sync-8 (the default), async-16 sync-16.
 #include <sys/xattr.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPictures = 200, kWidth = 1024, kHeight = 768;
+constexpr int kPictures = 200, kWidth = 640, kHeight = 480;
 constexpr const char *kCommentAttribute = "user.xdg.comment";
 
 struct Figure {
@@ -40,12 +41,14 @@ struct Figure {
     bool async;
     long scale;
     double target;
+    const char *name;  // in bench/run.sh's table
+    bool byDefault;
 };
 constexpr Figure kFigures[] = {
-    {"async-8", true, 8, 1.10},
-    {"async-16", true, 16, 1.10},
-    {"sync-8", false, 8, 1.05},
-    {"sync-16", false, 16, 1.05},
+    {"async-8", true, 8, 1.10, "Compress batch async", true},
+    {"async-16", true, 16, 1.10, "Compress batch async 8/16", false},
+    {"sync-8", false, 8, 1.05, "Compress batch sync", true},
+    {"sync-16", false, 16, 1.05, "Compress batch sync 8/16", false},
 };
 
 unsigned nproc() {
@@ -98,11 +101,12 @@ std::vector<const Figure *> chosenFigures(const char *list) {
         chosen.push_back(&*it);
     }
     if (chosen.empty())
-        for (const Figure &f : kFigures) chosen.push_back(&f);
+        for (const Figure &f : kFigures)
+            if (f.byDefault) chosen.push_back(&f);
     return chosen;
 }
 
-// The offscreen platform's notes on what it cannot do are no result.
+// A platform's notes on what it cannot do are no result.
 void quietPlatformNotes(QtMsgType type, const QMessageLogContext &, const QString &message) {
     if (message.startsWith("This plugin does not support")) return;
     std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -157,9 +161,9 @@ int run(int argc, char **argv) {
 
     std::printf("Compress batch of %d PPM pictures of %dx%d: medians (ranges) of %d interleaved runs each\n",
                 kPictures, kWidth, kHeight, repetitions);
-    std::printf("nproc %u, Kestrix's command slots %u; Kestrix: from the press of the start button until the last\n"
+    std::printf("Qt platform %s; nproc %u, Kestrix's command slots %u; Kestrix: from the press of the start button until the last\n"
                 "command has ended (its console closed); the shell: from its start until it has ended\n",
-                processors, unsigned(platform::console::commandSlots()));
+                qPrintable(QGuiApplication::platformName()), processors, unsigned(platform::console::commandSlots()));
     for (const Figure *f : figures) {
         const Times &t = times[f];
         const double ratio = median(t.kestrix) / median(t.shell);
@@ -171,6 +175,8 @@ int run(int argc, char **argv) {
         const double cpu = median(t.kestrixCpu);
         std::printf("    Kestrix's own processor time (its threads, not the commands): %.1f ms, %.2f ms a picture\n",
                     cpu * 1000, cpu * 1000 / kPictures);
+        std::printf("FIGURE\t%s\t%.1f\t%.1f\t%.3f\t%.2f\n", f->name, median(t.kestrix) * 1000, median(t.shell) * 1000,
+                    ratio, f->target);
     }
     window.choose(8, true);
     std::printf("the command lines, e.g.: %s\nrun by the shell as:\n    %s\n    %s\n",

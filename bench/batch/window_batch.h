@@ -1,4 +1,4 @@
-// Kestrix's side: the real main window on Qt's offscreen platform, its
+// Kestrix's side: the real main window on the Qt platform it is given, its
 // Compress page in multi-file mode with the pictures in its list, the batch
 // started by the pop-up's start button, the commands run by the program's
 // own runner through /bin/sh with PROGDIR:tools/ (the cjpeg front) first on

@@ -10,29 +10,31 @@
 #include "toolkit/status_lamp.h"
 #include "toolkit/lamp.h"
 #include "toolkit/list.h"
+#include "toolkit/paced_showing.h"
 #include "toolkit/string_field.h"
+#include "toolkit/window.h"
 
 namespace kestrix {
 
 namespace {
 // The final message shows this long before "Finished.".
 constexpr std::chrono::milliseconds kFinalMessagePause{2000};
+// While the entries go by, the status string, the lamp and the busy pointer
+// show their state this often at most: a few times a second is all anyone
+// reads, and drawing every entry on a display cost more than starting its
+// command.
+constexpr std::chrono::milliseconds kShownEvery{250};
 
 std::string formatCount(const char *format, long count) {
     char text[256];
     std::snprintf(text, sizeof text, format, count);
     return text;
 }
-}  // namespace
 
-int32_t runBatch(PageFrame &frame, int32_t asynchrone, mui::String *str_Cmp, const BatchJob &job) {
-    const long total = vnumlist(frame.list);
-    if (total == 0) {
-        // Nothing to run: the start button is disabled while the list is
-        // empty, so only a caller of its own gets here.
-        str_Cmp->set(mui::Attr::Contents, "0 file(s) to process.");
-        return 0;
-    }
+
+// The entries in list order, each shown and run; the number gone through.
+long runEntries(PageFrame &frame, long total, int32_t asynchrone, mui::String *str_Cmp, const BatchJob &job) {
+    mui::PacedShowing paced({str_Cmp, frame.lamp, frame.context().win}, kShownEvery);
     long num = 0;
     for (; num < total; ++num) {
         proc_Connecting(frame.lamp);
@@ -56,6 +58,22 @@ int32_t runBatch(PageFrame &frame, int32_t asynchrone, mui::String *str_Cmp, con
         }
         proc_EndProcess(frame.lamp);
     }
+    return num;
+}
+
+}  // namespace
+
+int32_t runBatch(PageFrame &frame, int32_t asynchrone, mui::String *str_Cmp, const BatchJob &job) {
+    const long total = vnumlist(frame.list);
+    if (total == 0) {
+        // Nothing to run: the start button is disabled while the list is
+        // empty, so only a caller of its own gets here.
+        str_Cmp->set(mui::Attr::Contents, "0 file(s) to process.");
+        return 0;
+    }
+    // The pacing of the entries is over here: the final message shows on
+    // the last entry's state.
+    const long num = runEntries(frame, total, asynchrone, str_Cmp, job);
     str_Cmp->set(mui::Attr::Contents, formatCount(frame.spec().batchFinalMessage, num));
     // The final message stays a moment, the window painting but taking no
     // input.

@@ -12,6 +12,7 @@
 
 #include "file_drop.h"
 #include "pages/write_comment_page.h"
+#include "toolkit/lamp.h"
 #include "tool_page_fixture.h"
 #include "tool_runs.h"
 
@@ -127,7 +128,11 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
     oldPath = getenv("PATH");
     setenv("PATH", (dir / "stand-ins:" + oldPath).c_str(), 1);
     realTools();
-    statusShown.clear();
+    // While the entries go by, the status field shows them a few a second,
+    // the first once its command has been started; looked at as the lamp
+    // changes.
+    std::vector<QString> batchShown;
+    f.lamp->notify(mui::Attr::Color, [&](const mui::Value &) { batchShown.push_back(f.status->lineEdit()->text()); });
     run(f.popStart);
     // (The cjpeg front also asks the installed cjpeg for its usage.)
     const std::vector<ToolRun> runs = test_support::toolRuns(record);
@@ -143,9 +148,17 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
         if (*page.output) {
             EXPECT_EQ(test_support::readFile(paths[i] + page.output).substr(0, 2), page.outputStart) << "written beside it";
         }
-        EXPECT_NE(std::find(statusShown.begin(), statusShown.end(), "Processing: " + dropped()[i].shownName + "..."),
-                  statusShown.end());
     }
+    // Each entry it showed, by its name as the list shows it.
+    for (const QString &text : batchShown) {
+        if (!text.startsWith("Processing: ")) continue;
+        EXPECT_TRUE(std::any_of(dropped().begin(), dropped().end(),
+                                [&](const Dropped &d) { return text == "Processing: " + d.shownName + "..."; }))
+            << text.toStdString();
+    }
+    EXPECT_NE(std::find(batchShown.begin(), batchShown.end(),
+                        QString::fromStdString("Processing: " + shownCell(f, 0, 0) + "...")),
+              batchShown.end());
     for (const auto &file : fs::directory_iterator(dir / "pics"))
         EXPECT_EQ(file.path().filename().string().find("\xef\xbf\xbd"), std::string::npos) << "no name made up";
 }

@@ -7,6 +7,10 @@
 #include <functional>
 #include <iterator>
 
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include "lamp_look.h"
 #include "pages/transform_page.h"
 #include "pages/write_comment_page.h"
 #include "pictures.h"
@@ -88,6 +92,46 @@ TEST_F(Batch, AnOutputNameThatIsItsSourceLeavesTheSourceAndTheBatchGoesOn) {
         using mui::Lamp;
         EXPECT_EQ(lamp[k], (std::vector<long>{Lamp::Connecting, Lamp::Processing, Lamp::Off, Lamp::Connecting,
                                            Lamp::Processing, Lamp::Off, Lamp::Connecting, Lamp::Processing, Lamp::Off}));
+    }
+}
+
+// However soon a batch ends after its last update of the window (here within
+// the first interval: the commands are kept, not run), the window shows the
+// last state: the final message with the lamp off and the pointer no longer
+// busy, then "Finished.".
+TEST_F(Batch, TheWindowEndsOnTheLastStateHoweverSoonTheBatchEnds) {
+    struct Case {
+        kestrix::PageIndex page;
+        int32_t async;
+        size_t entries;
+        const char *finalMessage;
+    } cases[] = {
+        {kestrix::CjpegPage, kestrix::FALSE, 1, "Cjpeg is running: 1 once..."},
+        {kestrix::DjpegPage, kestrix::TRUE, 12, "Djpeg is running: 12 once..."},
+        {kestrix::RdjpgcomPage, kestrix::FALSE, 12, "Rdjpgcom is running: 12 once..."},
+    };
+    for (const Case &c : cases) {
+        kestrix::PageFrame &f = showFrame(c.page);
+        SCOPED_TRACE(f.spec().title);
+        program.con_Async = c.async;
+        std::vector<std::string> files;
+        for (size_t i = 0; i < c.entries; ++i) {
+            files.push_back(dir / (f.spec().title + std::to_string(i) + ".jpg"));
+            makeJpeg(files.back());
+        }
+        QString shownWhilePaused;
+        bool lampOffWhilePaused = false, busyWhilePaused = true;
+        clock.during = [&] {
+            shownWhilePaused = f.status->lineEdit()->text();
+            lampOffWhilePaused = test_support::lampLooks(*f.lamp, mui::Lamp::Off);
+            busyWhilePaused = gui->win->mainWindow()->cursor().shape() == Qt::BusyCursor;
+        };
+        const auto handed = handedBy([&] { runBatchOf(f, files); });
+        EXPECT_EQ(handed.size(), c.entries);
+        EXPECT_EQ(shownWhilePaused.toStdString(), c.finalMessage);
+        EXPECT_TRUE(lampOffWhilePaused);
+        EXPECT_FALSE(busyWhilePaused);
+        EXPECT_EQ(f.status->lineEdit()->text().toStdString(), "Finished.");
     }
 }
 
