@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace mui {
@@ -70,8 +71,12 @@ protected:
     void hideEvent(QHideEvent *event) override {
         // The keyboard goes back to the window the pop-up hangs from, unless
         // that went too.
+        // Asked once the platform has taken the keyboard from this window.
         QWidget *top = owner_->widget() ? owner_->widget()->window() : nullptr;
-        if (isActiveWindow() && top && top->isVisible() && !top->isMinimized()) top->activateWindow();
+        if (isActiveWindow() && top)
+            QTimer::singleShot(0, top, [top] {
+                if (top->isVisible() && !top->isMinimized()) top->activateWindow();
+            });
         QWidget::hideEvent(event);
     }
 
@@ -114,8 +119,7 @@ void Popobject::open() {
     window_->show();
     window_->raise();
     window_->activateWindow();
-    if (QWidget *first = window_->focusWidget() ? window_->focusWidget() : firstInTabChain(window_))
-        first->setFocus(Qt::PopupFocusReason);
+    if (QWidget *first = firstInTabChain(window_)) first->setFocus(Qt::PopupFocusReason);
 }
 
 void Popobject::close() { window_->hide(); }
