@@ -1,7 +1,9 @@
 #include "toolkit/popobject.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -71,11 +73,13 @@ protected:
     void hideEvent(QHideEvent *event) override {
         // The keyboard goes back to the window the pop-up hangs from, unless
         // that went too.
-        // Asked once the platform has taken the keyboard from this window.
+        // Asked once the platform has taken the keyboard from this window,
+        // and only where no other window has taken it meanwhile.
         QWidget *top = owner_->widget() ? owner_->widget()->window() : nullptr;
-        if (isActiveWindow() && top)
-            QTimer::singleShot(0, top, [top] {
-                if (top->isVisible() && !top->isMinimized()) top->activateWindow();
+        if (top)
+            QTimer::singleShot(0, top, [top, self = QPointer<QWidget>(this)] {
+                QWidget *active = QApplication::activeWindow();
+                if ((!active || active == self) && top->isVisible() && !top->isMinimized()) top->activateWindow();
             });
         QWidget::hideEvent(event);
     }
