@@ -21,12 +21,9 @@
 #include <cstdio>
 #include <string>
 
-#include "pages/pause_clock.h"
+#include "probe_gui.h"
 #include "program.h"
-#include "runner/command_runner.h"
 #include "shell/event_loop.h"
-#include "shell/gui.h"
-#include "shell/hooks.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/list.h"
 #include "toolkit/window.h"
@@ -49,11 +46,8 @@ void sayPlace(const char *role, const QWidget *w, QRect r) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    kestrix::Program program;
-    kestrix::ShellRunner runner;
-    kestrix::ApplicationClock clock;
-    kestrix::installHooks();
-    std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(program, nullptr, runner, clock);
+    ProbeGui probe;
+    std::unique_ptr<kestrix::Gui> &gui = probe.gui;
     if (!gui) return 3;
     kestrix::PageFrame &page = gui->pages->page(kestrix::CjpegPage).frame;
     page.multi->set(mui::Attr::Selected, true);

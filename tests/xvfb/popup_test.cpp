@@ -94,6 +94,15 @@ protected:
         ASSERT_TRUE(eventually([&] { return last("focus ") == "status"; })) << probe->output();
     }
 
+    // Alt+Down in the status string: the pop-up opens with the keyboard in
+    // its list.
+    void openByAltDown() {
+        intoStatus();
+        server->pressKeys({XK_Alt_L, XK_Down});
+        ASSERT_TRUE(popupBecomes(true));
+        ASSERT_TRUE(eventually([&] { return last("focus ") == "list"; })) << probe->output();
+    }
+
     std::unique_ptr<Program> probe;
     std::map<std::string, Place> places;
     uint32_t popup = 0;
@@ -114,10 +123,7 @@ TEST_F(PopupOnXvfb, ClosesWhenTheModeIsClearedOrAnotherTabShows) {
 
 TEST_F(PopupOnXvfb, AltDownInTheStatusStringOpensItAndEscapeGivesTheKeyboardBack) {
     ASSERT_TRUE(start());
-    intoStatus();
-    server->pressKeys({XK_Alt_L, XK_Down});
-    ASSERT_TRUE(popupBecomes(true));
-    ASSERT_TRUE(eventually([&] { return last("focus ") == "list"; })) << probe->output();
+    ASSERT_NO_FATAL_FAILURE(openByAltDown());
     server->pressKeys({XK_Escape});
     EXPECT_TRUE(popupBecomes(false));
     EXPECT_TRUE(eventually([&] { return last("focus ") == "status"; })) << probe->output();
@@ -136,10 +142,7 @@ TEST_F(PopupOnXvfb, TabThenSpaceOpensIt) {
 
 TEST_F(PopupOnXvfb, DeleteInTheListRemovesTheSelectedEntry) {
     ASSERT_TRUE(start());
-    intoStatus();
-    server->pressKeys({XK_Alt_L, XK_Down});
-    ASSERT_TRUE(popupBecomes(true));
-    ASSERT_TRUE(eventually([&] { return last("focus ") == "list"; })) << probe->output();
+    ASSERT_NO_FATAL_FAILURE(openByAltDown());
     server->pressKeys({XK_Down});  // the cursor from the first entry to the second, selected
     server->pressKeys({XK_Delete});
     EXPECT_TRUE(eventually([&] { return last("count ") == "1"; })) << probe->output();
