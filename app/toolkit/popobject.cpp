@@ -38,11 +38,15 @@ public:
     explicit PopupWindow(Popobject *owner) : QWidget(owner->widget(), Qt::Tool), owner_(owner) {}
 
     void watch(QObject *object) { object->installEventFilter(this); }
+    // The object may go before its widgets: from then on the window only
+    // closes.
+    void detach() { owner_ = nullptr; }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        QWidget *hangsFrom = owner_->widget();
+        QWidget *hangsFrom = parentWidget();
         switch (event->type()) {
         case QEvent::KeyPress: {
+            if (!owner_) break;
             auto *key = static_cast<QKeyEvent *>(event);
             const bool field = watched == owner_->field()->focusWidget(), button = watched == owner_->button();
             if ((field || button) && (opensPopup(key) || (button && pressesButton(key)))) {
@@ -67,15 +71,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override {
         if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
-        owner_->close();
-        if (QWidget *field = owner_->field()->focusWidget()) field->setFocus(Qt::PopupFocusReason);
+        hide();
+        if (QWidget *field = owner_ ? owner_->field()->focusWidget() : nullptr) field->setFocus(Qt::PopupFocusReason);
     }
     void hideEvent(QHideEvent *event) override {
         // The keyboard goes back to the window the pop-up hangs from, unless
-        // that went too.
-        // Asked once the platform has taken the keyboard from this window,
-        // and only where no other window has taken it meanwhile.
-        QWidget *top = owner_->widget() ? owner_->widget()->window() : nullptr;
+        // that went too: asked once the platform has taken the keyboard from
+        // this window, and only where no other window has taken it meanwhile.
+        QWidget *top = parentWidget() ? parentWidget()->window() : nullptr;
         if (top)
             QTimer::singleShot(0, top, [top, self = QPointer<QWidget>(this)] {
                 QWidget *active = QApplication::activeWindow();
@@ -112,10 +115,14 @@ Popobject::Popobject(std::unique_ptr<String> field, std::unique_ptr<Object> popu
     QObject::connect(button_, &QToolButton::clicked, [this] { isOpen() ? close() : open(); });
 }
 
+Popobject::~Popobject() {
+    if (window_) static_cast<PopupWindow *>(window_.data())->detach();
+}
+
 void Popobject::open() {
-    if (!widget()->isVisible()) return;
+    if (!window_ || !widget() || !widget()->isVisible()) return;
     // Its window is known once the pop-up has been placed in one.
-    static_cast<PopupWindow *>(window_)->watch(widget()->window());
+    static_cast<PopupWindow *>(window_.data())->watch(widget()->window());
     const QPoint below = widget()->mapToGlobal(QPoint(0, widget()->height()));
     window_->adjustSize();
     window_->resize(std::max(window_->width(), widget()->width()), window_->height());
@@ -126,8 +133,10 @@ void Popobject::open() {
     if (QWidget *first = firstInTabChain(window_)) first->setFocus(Qt::PopupFocusReason);
 }
 
-void Popobject::close() { window_->hide(); }
+void Popobject::close() {
+    if (window_) window_->hide();
+}
 
-bool Popobject::isOpen() const { return window_->isVisible(); }
+bool Popobject::isOpen() const { return window_ && window_->isVisible(); }
 
 }  // namespace mui

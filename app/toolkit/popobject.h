@@ -9,6 +9,7 @@
 // window is minimised.
 #pragma once
 
+#include <QPointer>
 #include <memory>
 
 #include "toolkit/gadget.h"
@@ -21,11 +22,12 @@ namespace mui {
 class Popobject : public Gadget {
 public:
     Popobject(std::unique_ptr<String> field, std::unique_ptr<Object> popup);
+    ~Popobject() override;
     String *field() const { return field_; }
     Object *popup() const { return popup_; }
     QToolButton *button() const { return button_; }
     // The window that holds the pop-up's gadgets.
-    QWidget *popupWindow() const { return window_; }
+    QWidget *popupWindow() const { return window_.data(); }
     // Opens the window below the pop-up, with the keyboard in its first
     // gadget; nothing while the pop-up itself is not shown.
     void open();
@@ -36,7 +38,7 @@ private:
     String *field_;
     Object *popup_;
     QToolButton *button_;
-    QWidget *window_;
+    QPointer<QWidget> window_;  // Qt's, with the pop-up's widget
 };
 
 }  // namespace mui
