@@ -91,6 +91,7 @@ PageFrame::PageFrame(const PageSpec &spec, PageContext &context)
     mui::String::Description statusDesc;
     statusDesc.capacity = kStatusCapacity;
     statusDesc.centered = true;
+    statusDesc.readOnly = true;  // the page's status line, which the next status overwrites
     auto statusField = std::make_unique<mui::String>(statusDesc);
     status = statusField.get();
     m.popGroup = std::make_unique<mui::Group>();
@@ -163,6 +164,7 @@ void PageFrame::connect(std::function<void()> runSingle, std::function<void()> r
     retidp(popRemove, ids.remove);
     retidp(popStart, ids.popStart);
     list->notifyReturnIdEvery(Attr::SelectChange, app, ids.listChanged);
+    list->pressOnDelete(popRemove);
 
     installhook(&stringMsgHook_, enableHook);
     installhook(&viewMsgHook_, viewSourceHook);
@@ -186,8 +188,14 @@ void PageFrame::connect(std::function<void()> runSingle, std::function<void()> r
     handlers.on(ids.viewSource, [this] { viewFile(source); });
     if (viewDest) handlers.on(ids.viewDest, [this] { viewFile(destination); });
     handlers.on(ids.help, [this] { runHelp(); });
-    handlers.on(ids.remove, [this] { removeSelected(); });
-    handlers.on(ids.popStart, std::move(runBatch));
+    // The list's buttons work only in multi-file mode, also for a press
+    // that was still queued when the mode was left.
+    handlers.on(ids.remove, [this] {
+        if (sel) removeSelected();
+    });
+    handlers.on(ids.popStart, [this, batch = std::move(runBatch)] {
+        if (sel) batch();
+    });
     handlers.on(ids.listChanged, [this] { listChanged(); });
 
     popStart->set(Attr::Disabled, true);

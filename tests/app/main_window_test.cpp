@@ -1,6 +1,10 @@
 // The main window as a user meets it: the menus and what they do, the tabs,
 // every return identifier reaching its handler.
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -134,6 +138,55 @@ TEST_F(KestrixWindow, SwitchingTabsGivesSelPageInTabOrder) {
     for (int i : {1, 2, 3, 4, 0, 3}) {
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
         EXPECT_EQ(program.sel_Page, i);
+    }
+}
+
+// With the keyboard in a text field: Ctrl+C copies what is selected and is
+// " Load pictures" when nothing is; Ctrl+A always selects all of the field.
+TEST_F(KestrixWindow, MenuKeysInATextFieldAnswerWhereTheFieldHasNothingToDo) {
+    kestrix::PageFrame &compress = page(kestrix::CjpegPage).frame;
+    struct Case {
+        const char *field;
+        mui::String *string;
+        bool selected;
+        std::vector<long> ctrlC;
+        QString copied;
+    } cases[] = {
+        {"status string", compress.status, false, {46}, "before"},
+        {"status string", compress.status, true, {}, "file(s)"},
+        {"viewer field", gui->pages->view_Jpeg, false, {46}, "before"},
+        {"viewer field", gui->pages->view_Jpeg, true, {}, "file(s)"},
+        {"source field", page(kestrix::DjpegPage).frame.source, false, {46}, "before"},
+        {"source field", page(kestrix::DjpegPage).frame.source, true, {}, "file(s)"},
+    };
+    QWidget *main = gui->win->mainWindow();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    auto queued = [this] {
+        std::vector<long> ids;
+        uint32_t sigs;
+        for (long id; (id = gui->app->newInput(&sigs)) != 0;) ids.push_back(id);
+        return ids;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.selected ? ", a word selected" : ", nothing selected"));
+        const bool onDjpeg = c.string == page(kestrix::DjpegPage).frame.source;
+        gui->gr_1->set(Attr::Active, static_cast<long>(onDjpeg ? kestrix::DjpegPage : kestrix::CjpegPage));
+        if (c.string == compress.status && !compress.multi->getNumber(Attr::Selected))
+            QTest::mouseClick(compress.multi->checkBox(), Qt::LeftButton);
+        c.string->set(Attr::Contents, "3 file(s) to process.");
+        QGuiApplication::clipboard()->setText("before");
+        QLineEdit *edit = c.string->lineEdit();
+        edit->setFocus();
+        ASSERT_TRUE(test_support::eventuallyQt([edit] { return edit->hasFocus(); }));
+        edit->deselect();
+        if (c.selected) edit->setSelection(2, 7);
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(queued(), c.ctrlC);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(queued(), std::vector<long>{});
+        EXPECT_EQ(edit->selectedText(), "3 file(s) to process.");
     }
 }
 

@@ -17,15 +17,12 @@
 #include <string>
 
 #include "filelist/list_entry.h"
-#include "pages/pause_clock.h"
 #include "pages/write_comment_page.h"
 #include "platform/console.h"
 #include "platform/testing.h"
+#include "probe_gui.h"
 #include "common/program.h"
-#include "runner/command_runner.h"
 #include "shell/event_loop.h"
-#include "shell/gui.h"
-#include "shell/hooks.h"
 #include "toolkit/gadgets.h"
 #include "toolkit/list.h"
 #include "toolkit/window.h"
@@ -36,11 +33,8 @@ int main(int argc, char **argv) {
     // The run folder's tools/ (the cjpeg front) first on the commands' PATH,
     // as for the program itself.
     platform::testing::setProgramDir(KESTRIX_RUN_DIR);
-    kestrix::Program program;
-    kestrix::ShellRunner runner;
-    kestrix::ApplicationClock clock;
-    kestrix::installHooks();
-    std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(program, nullptr, runner, clock);
+    ProbeGui probe;
+    std::unique_ptr<kestrix::Gui> &gui = probe.gui;
     if (!gui) return 3;
     gui->gr_1->set(mui::Attr::Active, pageIndex);
     kestrix::PageFrame &page = gui->pages->page(static_cast<kestrix::PageIndex>(pageIndex)).frame;

@@ -1,8 +1,10 @@
 #include "toolkit/list.h"
 
+#include <QPushButton>
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -10,6 +12,7 @@
 #include <functional>
 
 #include "platform/exec.h"
+#include "toolkit/button.h"
 #include "toolkit/text_escapes.h"
 
 namespace mui {
@@ -107,6 +110,7 @@ class List::View : public QTableView {
 public:
     QPointer<Model> listModel;
     QItemSelectionModel *listSelection = nullptr;
+    QPointer<QAbstractButton> deleteButton;
 
     // The table meets its rows when it is first measured or shown (or asked
     // for): until then nobody sees it, and meeting them lays out the title
@@ -139,6 +143,14 @@ protected:
     void showEvent(QShowEvent *event) override {
         attach();
         QTableView::showEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            deleteButton) {
+            deleteButton->click();
+            return event->accept();
+        }
+        QTableView::keyPressEvent(event);
     }
     void paintEvent(QPaintEvent *event) override {
         if (listModel) listModel->paintBegins();
@@ -226,6 +238,10 @@ List::~List() {
 }
 
 List::View *List::view() const { return static_cast<View *>(widget()); }
+
+void List::pressOnDelete(Button *button) {
+    if (View *v = view()) v->deleteButton = button ? button->pushButton() : nullptr;
+}
 
 QTableView *List::tableView() const {
     if (View *v = view()) v->attach();

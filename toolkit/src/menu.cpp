@@ -1,10 +1,14 @@
 #include "toolkit/menu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "toolkit/application.h"
+#include "platform_views.h"
 
 namespace mui {
 
@@ -14,6 +18,30 @@ QString menuLabel(const char *label) {
     return QString::fromUtf8(label).replace('&', "&&");
 }
 }  // namespace
+
+// A line edit asks Qt for its copy and cut keys whether or not it holds a
+// selection; without one, the menu item with the key gets it instead.
+class MenuStrip::FieldKeys : public QObject {
+public:
+    explicit FieldKeys(const MenuStrip &strip) : strip_(strip) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (!field || field->hasSelectedText()) return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->matches(QKeySequence::Copy) && !key->matches(QKeySequence::Cut)) return false;
+        const QMenuBar *bar = strip_.menuBar();
+        // A sleeping window's keys are left to the filter that eats them.
+        if (!bar || field->window() != bar->window() || field->window()->property(kSleepProperty).toBool())
+            return false;
+        if (!strip_.itemForKeys(QKeySequence(key->keyCombination()))) return false;
+        event->ignore();  // not the field's: Qt looks for the shortcut
+        return true;
+    }
+
+private:
+    const MenuStrip &strip_;
+};
 
 MenuItem::MenuItem(const MenuEntry &entry, QAction *action) : userData_(entry.userData), action_(action) {
     setQuiet(Attr::Checked, (entry.flags & Checked) != 0);
@@ -76,9 +104,14 @@ MenuStrip::MenuStrip(const std::vector<MenuEntry> &entries, Application *app) : 
             if (raw->userData() && app) app->returnId(raw->userData());
         });
     }
+    if (qApp) {
+        fieldKeys_ = std::make_unique<FieldKeys>(*this);
+        qApp->installEventFilter(fieldKeys_.get());
+    }
 }
 
 MenuStrip::~MenuStrip() {
+    fieldKeys_.reset();
     disposeChildren();
     // The window that shows the bar owns it once it is set.
     if (bar_ && !bar_->parent()) delete bar_.data();
@@ -89,6 +122,12 @@ QWidget *MenuStrip::widget() const { return bar_.data(); }
 MenuItem *MenuStrip::findItem(long userData) const {
     for (MenuItem *item : items_)
         if (item->userData() == userData) return item;
+    return nullptr;
+}
+
+MenuItem *MenuStrip::itemForKeys(const QKeySequence &keys) const {
+    for (MenuItem *item : items_)
+        if (item->action()->isEnabled() && item->action()->shortcut() == keys) return item;
     return nullptr;
 }
 

@@ -34,6 +34,7 @@ String::String(const Description &desc, QWidget *container, QLineEdit *edit)
     // line edit first.
     if (!desc_.refuseLonger) edit_->setMaxLength(static_cast<int>(desc_.capacity - 1));
     if (desc_.centered) edit_->setAlignment(Qt::AlignCenter);
+    edit_->setReadOnly(desc_.readOnly);
     if (!desc_.accept.empty() || desc_.refuseLonger) edit_->setValidator(new FieldValidator(*this, edit_));
     setQuiet(Attr::Contents, std::string());
     connectEdit();

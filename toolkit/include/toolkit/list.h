@@ -39,6 +39,8 @@ class QTableView;
 
 namespace mui {
 
+class Button;
+
 struct ListCompareMessage {
     void *entry1;
     void *entry2;
@@ -82,6 +84,10 @@ public:
     // does not fire).
     void select(long pos, bool on);
     bool isSelected(long pos) const;
+
+    // Delete in the table presses button, as a click does (nothing while
+    // the button is disabled): the list's own remove button, say.
+    void pressOnDelete(Button *button);
 
     // The table, for tests that drive it as a user does.
     QTableView *tableView() const;

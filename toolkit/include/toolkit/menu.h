@@ -44,6 +44,10 @@ private:
     QAction *action_;
 };
 
+// The strip's keys also work while a text field of its window has the
+// keyboard. A field keeps the keys it edits with (Ctrl+A selects all of it),
+// but copying or cutting with nothing selected does nothing there, so Ctrl+C
+// and Ctrl+X then go to the item that carries them.
 class MenuStrip : public Object {
 public:
     MenuStrip(const std::vector<MenuEntry> &entries, Application *app);
@@ -52,10 +56,14 @@ public:
     QWidget *widget() const override;
     // The item with this identifier, or null.
     MenuItem *findItem(long userData) const;
+    // The enabled item whose key is keys, or null.
+    MenuItem *itemForKeys(const QKeySequence &keys) const;
 
 private:
+    class FieldKeys;
     QPointer<QMenuBar> bar_;
     std::vector<MenuItem *> items_;
+    std::unique_ptr<QObject> fieldKeys_;
 };
 
 }  // namespace mui

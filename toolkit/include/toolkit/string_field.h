@@ -23,6 +23,9 @@ public:
         bool centered = false;
         // For a path: a cut one would name another file.
         bool refuseLonger = false;
+        // Only the program writes it (a status line); the user may still
+        // select and copy its text.
+        bool readOnly = false;
     };
     explicit String(const Description &desc);
     QLineEdit *lineEdit() const { return edit_; }
