@@ -68,6 +68,11 @@ Image XReader::grab(uint32_t window, int width, int height) {
     return image;
 }
 
+Rect XReader::screen() const {
+    const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    return {0, 0, root->width_in_pixels, root->height_in_pixels};
+}
+
 bool XReader::saveScreen(const std::string &file) {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const Image image = grab(screen->root, screen->width_in_pixels, screen->height_in_pixels);

@@ -33,6 +33,8 @@ public:
     std::optional<bool> needsShift(uint32_t keysym);
     // What the window shows on the screen now (covered parts are undefined).
     Image grab(uint32_t window, int width, int height);
+    // The screen's size (at 0/0).
+    Rect screen() const;
     // The whole screen as a PPM file; false when it cannot be written.
     bool saveScreen(const std::string &file);
     // The PRIMARY selection as UTF-8, handed over by its owner; empty when
