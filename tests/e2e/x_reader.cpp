@@ -1,5 +1,7 @@
 #include "x_reader.h"
 
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -48,6 +50,21 @@ std::optional<bool> XReader::needsShift(uint32_t keysym) {
     }
     free(codes);
     return shift;
+}
+
+std::vector<std::vector<uint32_t>> XReader::keysTyping(const std::string &text) {
+    std::vector<std::vector<uint32_t>> keys;
+    for (unsigned char c : text) {
+        // Latin-1 keysyms are the characters' own codes.
+        const uint32_t keysym = c == '\n' ? XK_Return : c;
+        const std::optional<bool> shift = needsShift(keysym);
+        if (!shift) {
+            ADD_FAILURE() << "no key types " << c;
+            return {};
+        }
+        keys.push_back(*shift ? std::vector<uint32_t>{XK_Shift_L, keysym} : std::vector<uint32_t>{keysym});
+    }
+    return keys;
 }
 
 Image XReader::grab(uint32_t window, int width, int height) {
