@@ -30,6 +30,16 @@ protected:
         ADD_FAILURE() << "no \" Load pictures\" item";
     }
     QWidget *main() const { return gui->win->mainWindow(); }
+    // Files chosen in one requester (by choose), and the next one, opened
+    // from the menu, looked at (by look) and cancelled.
+    void chooseThenReopen(ModalAnswers::Answer choose, ModalAnswers::Answer look) {
+        ModalAnswers modals(main(), {std::move(choose), std::move(look), ModalAnswers::press(" Okay ")});
+        pressCtrlC();
+        EXPECT_EQ(runLoop(), (std::vector<long>{46, 10}));
+        chooseMenuItem();
+        EXPECT_EQ(runLoop(), std::vector<long>{46});
+        EXPECT_EQ(modals.shown.size(), 3u);
+    }
 };
 
 TEST_F(LoadPictures, WithoutATargetPageItOnlyAsksForTheMultiFileMode) {
@@ -149,12 +159,7 @@ TEST_F(LoadPictures, ANameTypedWithAPathReopensInThatFilesFolderWithItsName) {
             file = r.fileName()->text();
             r.cancel();
         };
-        ModalAnswers modals(main(), {typePath, look, ModalAnswers::press(" Okay ")});
-        pressCtrlC();
-        EXPECT_EQ(runLoop(), (std::vector<long>{46, 10}));
-        chooseMenuItem();
-        EXPECT_EQ(runLoop(), std::vector<long>{46});
-        EXPECT_EQ(modals.shown.size(), 3u);
+        chooseThenReopen(typePath, look);
         EXPECT_EQ(drawer.toStdString(), c.folder);
         EXPECT_EQ(file.toStdString(), c.name);
         const std::vector<std::string> now = entries(f);
@@ -197,11 +202,7 @@ TEST_F(LoadPictures, ThePatternComesBackAsTheUserGaveIt) {
             listed = r.listed();
             r.cancel();
         };
-        ModalAnswers modals(main(), {typeAndChoose, look, ModalAnswers::press(" Okay ")});
-        pressCtrlC();
-        EXPECT_EQ(runLoop(), (std::vector<long>{46, 10}));
-        chooseMenuItem();
-        EXPECT_EQ(runLoop(), std::vector<long>{46});
+        chooseThenReopen(typeAndChoose, look);
         EXPECT_EQ(pattern, c.typed);
         EXPECT_EQ(listed, c.listed);
     }
