@@ -32,16 +32,25 @@ private:
     mui::Application *app_;
 };
 
-void addChosen(const mui::FileAnswer &answer, const PageList &page, RequesterMemory &last) {
+// The requester reopens at the last file chosen: a name typed with a path
+// ("pics/a.ppm", or a full path into another folder) comes back as that
+// file's own folder and name.
+void remember(const mui::FileAnswer &answer, RequesterMemory &last) {
     last.drawer = answer.drawer;
     last.pattern = answer.pattern;
+    if (answer.files.empty()) return;
+    const std::string chosen = answer.drawer + answer.files.back();
+    const size_t cut = chosen.rfind('/') + 1;  // 0 without a folder
+    last.drawer = chosen.substr(0, cut);
+    last.file = chosen.substr(cut);
+}
+
+void addChosen(const mui::FileAnswer &answer, const PageList &page, RequesterMemory &last) {
+    remember(answer, last);
     FileLock lock(answer.drawer.c_str(), ACCESS_READ);
     if (!lock) return;
     const std::string drawer = addPart(lockName(lock.get()), "");
-    for (const std::string &file : answer.files) {
-        countobj((drawer + file).c_str(), page);
-        last.file = file;
-    }
+    for (const std::string &file : answer.files) countobj((drawer + file).c_str(), page);
     page.list->set(mui::Attr::SelectChange, 0L);
 }
 

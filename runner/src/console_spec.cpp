@@ -1,6 +1,7 @@
 #include "runner/console_spec.h"
 
 #include "common/program_identity.h"
+#include "runner/quote.h"
 
 namespace kestrix {
 namespace {
@@ -26,7 +27,8 @@ std::string outputConsoleSpec(std::string_view commandLine, bool autoClose) {
     const std::string_view head = autoClose ? "CON:20/20/520/200/" : "CON:0/0/520/200/";
     const std::string_view options = autoClose ? "/AUTO/CLOSE" : "/AUTO/CLOSE/WAIT";
     std::string title = std::string(kVersion) + " " + kPlatform + "- Output window: \"";
-    title += commandFilePart(commandLine);
+    // The file's name as it is, not as the shell is given it.
+    title += unquoteForShell(commandFilePart(commandLine));
     return std::string(head) + shortened(title, kConsoleSpecSize - head.size() - options.size()) +
            std::string(options);
 }

@@ -4,15 +4,30 @@
 
 namespace kestrix {
 
+namespace {
+// Inside double quotes only these keep a meaning.
+bool escapedInQuotes(char c) { return c == '"' || c == '\\' || c == '$' || c == '`'; }
+}  // namespace
+
 std::string quoteForShell(std::string_view value, QuoteAs as) {
     std::string out;
     out.reserve(value.size() + 8);
     if (as == QuoteAs::File && !value.empty() && value.front() == '-') out += "./";
     for (char c : value) {
-        // Inside double quotes only these keep a meaning; a backslash before a
-        // line break would join the lines, so the line break goes as it is.
-        if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';
+        // A backslash before a line break would join the lines, so the line
+        // break goes as it is.
+        if (escapedInQuotes(c)) out += '\\';
         out += c;
+    }
+    return out;
+}
+
+std::string unquoteForShell(std::string_view quoted) {
+    std::string out;
+    out.reserve(quoted.size());
+    for (size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 1 < quoted.size() && escapedInQuotes(quoted[i + 1])) ++i;
+        out += quoted[i];
     }
     return out;
 }

@@ -78,6 +78,7 @@ void Gui::buildSplashWindow() {
     mui::Window::Description desc;
     desc.borderless = true;
     desc.screenWidthPercent = 25;
+    desc.centred = true;
     win_Splash = app->addWindow(std::make_unique<mui::Window>(desc, std::move(contents)));
 }
 

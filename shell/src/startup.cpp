@@ -46,8 +46,7 @@ const char *openLibraries(Libraries &libs) {
 }  // namespace
 
 void loadBehindSplash(Gui &gui, const std::string &file) {
-    gui.win_Splash->set(mui::Attr::Open, true);
-    gui.app->processBufferedInput();
+    gui.win_Splash->openDrawn();
     p_LoadPrefs(file);
     gui.win_Splash->set(mui::Attr::Open, false);
 }

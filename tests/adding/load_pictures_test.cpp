@@ -3,6 +3,7 @@
 // there is nothing to add to or the user cancels.
 #include <QAction>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "adding_fixture.h"
 #include "modal_answers.h"
@@ -29,6 +30,16 @@ protected:
         ADD_FAILURE() << "no \" Load pictures\" item";
     }
     QWidget *main() const { return gui->win->mainWindow(); }
+    // Files chosen in one requester (by choose), and the next one, opened
+    // from the menu, looked at (by look) and cancelled.
+    void chooseThenReopen(ModalAnswers::Answer choose, ModalAnswers::Answer look) {
+        ModalAnswers modals(main(), {std::move(choose), std::move(look), ModalAnswers::press(" Okay ")});
+        pressCtrlC();
+        EXPECT_EQ(runLoop(), (std::vector<long>{46, 10}));
+        chooseMenuItem();
+        EXPECT_EQ(runLoop(), std::vector<long>{46});
+        EXPECT_EQ(modals.shown.size(), 3u);
+    }
 };
 
 TEST_F(LoadPictures, WithoutATargetPageItOnlyAsksForTheMultiFileMode) {
@@ -116,6 +127,86 @@ TEST_F(LoadPictures, TheRequesterOpensWhereTheLastOneLeftOffAndSaysWhenCancelled
         EXPECT_FALSE(main()->isMinimized());
         EXPECT_EQ(entries(f).size(), 2u);
     }
+}
+
+TEST_F(LoadPictures, ANameTypedWithAPathReopensInThatFilesFolderWithItsName) {
+    const std::string shown = dir / "shown", pics = dir / "pics";
+    for (const std::string &d : {shown, shown + "/sub", pics}) fs::create_directory(d);
+    struct Case {
+        std::string typed, folder, name;
+    } cases[] = {
+        {pics + "/a.ppm", pics, "a.ppm"},             // a full path into another folder
+        {"sub/b.ppm", shown + "/sub", "b.ppm"},       // a folder below the one shown
+        {dir / "c.ppm", dir.path(), "c.ppm"},         // the folder above it
+    };
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        test_support::writeFile(c.folder + "/" + c.name, ppmPicture());
+        auto typePath = [&](QWidget *w) {
+            FileRequester r(w);
+            ASSERT_TRUE(r);
+            r.typeName(QString::fromStdString(shown));
+            ASSERT_TRUE(test_support::eventuallyQt(
+                [&] { return r.dialog()->directory().absolutePath().toStdString() == shown; }));
+            r.typeName(QString::fromStdString(c.typed));
+        };
+        QString drawer, file;
+        auto look = [&](QWidget *w) {
+            FileRequester r(w);
+            ASSERT_TRUE(r);
+            drawer = r.dialog()->directory().absolutePath();
+            file = r.fileName()->text();
+            r.cancel();
+        };
+        chooseThenReopen(typePath, look);
+        EXPECT_EQ(drawer.toStdString(), c.folder);
+        EXPECT_EQ(file.toStdString(), c.name);
+        const std::vector<std::string> now = entries(f);
+        EXPECT_NE(std::find(now.begin(), now.end(), c.folder + "/" + c.name + "|PPM"), now.end());
+    }
+}
+
+TEST_F(LoadPictures, ThePatternComesBackAsTheUserGaveIt) {
+    const std::string pictures = dir / "pictures";
+    fs::create_directory(pictures);
+    for (const char *name : {"a.ppm", "b.jpeg", "c.jpeg.txt"}) test_support::writeFile(pictures + "/" + name, ppmPicture());
+    struct Case {
+        QString typed, chosen;
+        QStringList listed;
+    } cases[] = {
+        {"#?.jpeg", "b.jpeg", {"b.jpeg"}},
+        {"#?", "a.ppm", {"a.ppm", "b.jpeg", "c.jpeg.txt"}},
+        {"*.ppm", "a.ppm", {"a.ppm"}},
+        {"#?.jpeg#?", "c.jpeg.txt", {"b.jpeg", "c.jpeg.txt"}},
+    };
+    show(kestrix::CjpegPage);
+    QString first;  // before anything was chosen
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto typeAndChoose = [&](QWidget *w) {
+            FileRequester r(w);
+            ASSERT_TRUE(r);
+            if (first.isEmpty()) first = r.pattern()->currentText();
+            r.typeName(QString::fromStdString(pictures));
+            r.typePattern(c.typed);
+            r.choose({c.chosen});
+        };
+        QString pattern;
+        QStringList listed;
+        auto look = [&](QWidget *w) {
+            FileRequester r(w);
+            ASSERT_TRUE(r);
+            pattern = r.pattern()->currentText();
+            test_support::eventuallyQt([&] { return r.listed() == c.listed; });
+            listed = r.listed();
+            r.cancel();
+        };
+        chooseThenReopen(typeAndChoose, look);
+        EXPECT_EQ(pattern, c.typed);
+        EXPECT_EQ(listed, c.listed);
+    }
+    EXPECT_EQ(first, "#?") << "every file";
 }
 
 TEST_F(LoadPictures, FilesEnterWholeAndOnceWhetherDroppedOrLoaded) {

@@ -165,19 +165,7 @@ void UserSession::pressTimes(uint32_t key, int times) {
 }
 
 void UserSession::type(const std::string &text) {
-    for (unsigned char c : text) {
-        // Latin-1 keysyms are the characters' own codes.
-        const uint32_t keysym = c == '\n' ? XK_Return : c;
-        const std::optional<bool> shift = reader->needsShift(keysym);
-        if (!shift) {
-            ADD_FAILURE() << "no key types " << c;
-            return;
-        }
-        if (*shift)
-            press({XK_Shift_L, keysym});
-        else
-            press({keysym});
-    }
+    for (const std::vector<uint32_t> &keys : reader->keysTyping(text)) press(keys);
 }
 
 bool UserSession::pressUntil(const std::vector<uint32_t> &keys, const std::function<bool()> &done, uint32_t window) {

@@ -1,5 +1,7 @@
 #include "x_reader.h"
 
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -50,6 +52,21 @@ std::optional<bool> XReader::needsShift(uint32_t keysym) {
     return shift;
 }
 
+std::vector<std::vector<uint32_t>> XReader::keysTyping(const std::string &text) {
+    std::vector<std::vector<uint32_t>> keys;
+    for (unsigned char c : text) {
+        // Latin-1 keysyms are the characters' own codes.
+        const uint32_t keysym = c == '\n' ? XK_Return : c;
+        const std::optional<bool> shift = needsShift(keysym);
+        if (!shift) {
+            ADD_FAILURE() << "no key types " << c;
+            return {};
+        }
+        keys.push_back(*shift ? std::vector<uint32_t>{XK_Shift_L, keysym} : std::vector<uint32_t>{keysym});
+    }
+    return keys;
+}
+
 Image XReader::grab(uint32_t window, int width, int height) {
     Image image;
     xcb_get_image_reply_t *r = xcb_get_image_reply(
@@ -66,6 +83,11 @@ Image XReader::grab(uint32_t window, int width, int height) {
     }
     free(r);
     return image;
+}
+
+Rect XReader::screen() const {
+    const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    return {0, 0, root->width_in_pixels, root->height_in_pixels};
 }
 
 bool XReader::saveScreen(const std::string &file) {

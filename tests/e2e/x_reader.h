@@ -31,8 +31,14 @@ public:
     // Whether the keyboard gives the keysym only with Shift held; empty when
     // no key gives it.
     std::optional<bool> needsShift(uint32_t keysym);
+    // The keys (keysyms) that type each character of text in turn, with
+    // Shift where the keyboard needs it; empty, with a failure, when a
+    // character has no key.
+    std::vector<std::vector<uint32_t>> keysTyping(const std::string &text);
     // What the window shows on the screen now (covered parts are undefined).
     Image grab(uint32_t window, int width, int height);
+    // The screen's size (at 0/0).
+    Rect screen() const;
     // The whole screen as a PPM file; false when it cannot be written.
     bool saveScreen(const std::string &file);
     // The PRIMARY selection as UTF-8, handed over by its owner; empty when

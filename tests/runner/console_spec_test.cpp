@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 #include "runner/console_spec.h"
+#include "runner/quote.h"
 
 namespace {
 
@@ -34,6 +35,29 @@ TEST(OutputConsoleSpec, FilePartFollowsTheLastSlashOrColon) {
         {"", ""},
     };
     for (const Case &c : cases) EXPECT_EQ(commandFilePart(c.line), c.part) << c.line;
+}
+
+TEST(OutputConsoleSpec, TheTitleShowsTheNameAsItIsAndTheCommandKeepsItsQuoting) {
+    struct Case {
+        const char *name;  // of the file, as the user gave it
+        const char *inCommand;
+    } cases[] = {
+        {"q\"uote.jpg", "q\\\"uote.jpg"},
+        {"back\\slash.jpg", "back\\\\slash.jpg"},
+        {"$HOME `id`.jpg", "\\$HOME \\`id\\`.jpg"},
+        {"plain.jpg", "plain.jpg"},
+    };
+    for (const Case &c : cases) {
+        const std::string path = std::string("/tmp/pics/") + c.name;
+        const kestrix::ShellText command = kestrix::formatCommand("rdjpgcom \"%s\"", {kestrix::Path{path}});
+        EXPECT_EQ(command.str(), std::string("rdjpgcom \"/tmp/pics/") + c.inCommand + "\"");
+        for (bool autoClose : {true, false}) {
+            auto parsed = platform::console::parseSpec(outputConsoleSpec(command.str(), autoClose));
+            ASSERT_TRUE(parsed) << c.name;
+            EXPECT_EQ(parsed->title, std::string("Kestrix 1.7a (28.11.09) MorphOS,PPC- Output window: \"") + c.name + "\"");
+            EXPECT_EQ(parsed->wait, !autoClose);
+        }
+    }
 }
 
 TEST(OutputConsoleSpec, ALongNameShortensTheTitleAndKeepsTheOptions) {

@@ -41,6 +41,23 @@ TEST(QuoteForShell, EscapesWhatDoubleQuotesLeaveSpecial) {
     }
 }
 
+TEST(UnquoteForShell, GivesBackWhatTheShellReadsBetweenTheQuotes) {
+    struct Case {
+        const char *quoted, *read;
+    } cases[] = {
+        {"say \\\"hi\\\"", "say \"hi\""},
+        {"a\\\\b", "a\\b"},
+        {"\\$HOME \\`id\\`", "$HOME `id`"},
+        {"a\\b \\n", "a\\b \\n"},  // before another character a backslash is one
+        {"ends\\", "ends\\"},
+        {"\\\\\\\"", "\\\""},
+        {"", ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(kestrix::unquoteForShell(c.quoted), c.read) << c.quoted;
+    for (const char *value : {"q\"uote.jpg", "back\\slash.jpg", "$x `y` \\\"", "two\nlines"})
+        EXPECT_EQ(kestrix::unquoteForShell(quoteForShell(value, QuoteAs::Text)), value);
+}
+
 TEST(FormatCommand, BuildsTheWholeCommandWhateverItsLength) {
     std::string dest(400, 'd'), src(400, 's');
     kestrix::ShellText options = formatCommand("cjpeg -quality %ld -scale 8/%d", {75L, 4L});

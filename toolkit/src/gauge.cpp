@@ -41,8 +41,9 @@ void Gauge::apply(Attr attr, const Value &value) {
         bar_->setUpdatesEnabled(true);
         // It must move while the program is busy and takes no events, so
         // it is drawn at once; but at most once a frame, as drawing it
-        // costs far more than a step of the work it shows.
-        if (!sincePainted_.isValid() || sincePainted_.elapsed() >= kFrameMs) {
+        // costs far more than a step of the work it shows. Only what shows
+        // counts as drawn: the first step after its window opens is drawn.
+        if (bar_->isVisible() && (!sincePainted_.isValid() || sincePainted_.elapsed() >= kFrameMs)) {
             bar_->repaint();
             sincePainted_.start();
         } else {

@@ -56,16 +56,16 @@ QString qtPattern(const std::string &pattern) {
 }
 
 // The pattern gadget: the dialog's file type box, made editable, filters the
-// folder by what the user types there. Returns it, or null when the dialog
-// has none.
-QComboBox *patternGadget(QFileDialog &dialog, HideIconFiles &shown, const QString &pattern) {
-    dialog.setNameFilter(pattern);
+// folder by what the user types there. It shows the pattern as given ("#?"
+// stays "#?"). Returns it, or null when the dialog has none.
+QComboBox *patternGadget(QFileDialog &dialog, HideIconFiles &shown, const std::string &pattern) {
+    dialog.setNameFilter(qtPattern(pattern));
     auto *types = dialog.findChild<QComboBox *>("fileTypeCombo");
     auto *files = qobject_cast<QFileSystemModel *>(shown.sourceModel());
     if (!types || !files) return nullptr;
     types->setEditable(true);
     types->setInsertPolicy(QComboBox::NoInsert);
-    types->setEditText(pattern);
+    types->setEditText(QString::fromStdString(pattern));
     QObject::connect(types->lineEdit(), &QLineEdit::textEdited, files, [files](const QString &typed) {
         // Blanks part several patterns, as in the dialog's own filters.
         files->setNameFilters(qtPattern(typed.trimmed().toStdString()).split(' ', Qt::SkipEmptyParts));
@@ -94,7 +94,7 @@ FileAnswer requestFiles(QWidget *parent, const FileRequest &request) {
                                         : (request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
     if (!request.drawer.empty()) dialog.setDirectory(QString::fromStdString(request.drawer));
     if (!request.file.empty()) dialog.selectFile(QString::fromStdString(request.file));
-    QComboBox *pattern = request.pattern.empty() ? nullptr : patternGadget(dialog, *shown, qtPattern(request.pattern));
+    QComboBox *pattern = request.pattern.empty() ? nullptr : patternGadget(dialog, *shown, request.pattern);
     if (request.width > 0 && request.height > 0) dialog.resize(request.width, request.height);
     FileAnswer answer;
     if (dialog.exec() != QDialog::Accepted) return answer;

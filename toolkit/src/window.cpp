@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +30,8 @@ namespace mui {
 namespace {
 // How often a sleeping window paints at most.
 constexpr std::chrono::milliseconds kSleepingPaintInterval{100};
+// How long an opening window waits at most for the display to show it.
+constexpr std::chrono::milliseconds kShownLimit{1000};
 }  // namespace
 
 // The close gadget asks; the program decides (through CloseRequest).
@@ -151,6 +155,20 @@ Window::~Window() {
 
 QWidget *Window::widget() const { return window_.get(); }
 
+void Window::openDrawn() {
+    set(Attr::Open, true);
+    // The display shows a window some time after it is asked to, and a
+    // window is drawn only once it shows: until then, whatever is drawn
+    // into it is lost.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(kShownLimit);
+    QWindow *handle = window_->windowHandle();
+    while (handle && !handle->isExposed() && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    window_->repaint();
+}
+
 void Window::setMenuStrip(std::unique_ptr<MenuStrip> menu) {
     menu_ = menu.get();
     window_->setMenuBar(menu->menuBar());
@@ -235,6 +253,14 @@ void Window::restorePlace() {
         window_->resize(it->second.size());
 }
 
+void Window::centre() {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    window_->adjustSize();
+    window_->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window_->size(), screen->availableGeometry())
+                      .topLeft());
+}
+
 void Window::keepPlace() {
     if (!desc_.id) return;
     auto places = readPlaces();
@@ -247,6 +273,7 @@ void Window::apply(Attr attr, const Value &value) {
     case Attr::Open:
         if (value.number()) {
             restorePlace();
+            if (desc_.centred) centre();
             window_->show();
             window_->raise();
         } else {

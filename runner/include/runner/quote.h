@@ -64,5 +64,9 @@ enum class QuoteAs { File, Text };
 // gets a backslash in front; a line break stays, as it does inside quotes.
 // As a file that opens its argument, a leading "-" gets "./" in front.
 std::string quoteForShell(std::string_view value, QuoteAs as = QuoteAs::File);
+// What the shell reads from escaped text between double quotes: a backslash
+// before ", \, $ or ` gives that character, any other stays. For showing a
+// part of a command with its values as the user gave them.
+std::string unquoteForShell(std::string_view quoted);
 
 }  // namespace kestrix

@@ -35,6 +35,7 @@ public:
         std::string helpNode;
         bool appWindow = false;   // takes dropped files
         int width = 0, height = 0;  // the size before a place is kept; 0 lets the contents decide
+        bool centred = false;       // opens in the middle of the screen (the splash window)
     };
     Window(const Description &desc, std::unique_ptr<Object> contents);
     ~Window() override;
@@ -43,6 +44,11 @@ public:
     QMainWindow *mainWindow() const { return window_.get(); }
     Object *contents() const { return contents_; }
     const Description &description() const { return desc_; }
+
+    // Opens the window and returns once the display shows it drawn (a second
+    // at most): for a window opened around work during which the program
+    // takes no events, and so would not draw it until the work is done.
+    void openDrawn();
 
     void setMenuStrip(std::unique_ptr<MenuStrip> menu);
     MenuStrip *menuStrip() const { return menu_; }
@@ -62,6 +68,7 @@ protected:
 private:
     class Frame;
     void restorePlace();
+    void centre();
     void keepPlace();
     Description desc_;
     std::unique_ptr<QMainWindow> window_;
