@@ -15,27 +15,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "pages/pause_clock.h"
-#include "platform/testing.h"
-#include "program.h"
-#include "runner/command_runner.h"
+#include "probe_program.h"
 #include "shell/event_loop.h"
-#include "shell/gui.h"
-#include "shell/hooks.h"
-#include "toolkit/gadgets.h"
 #include "toolkit/window.h"
 
 int main(int argc, char **argv) {
     if (argc != 2) return 2;
     const long pageIndex = std::strtol(argv[1], nullptr, 10);
-    platform::testing::setProgramDir(KESTRIX_RUN_DIR);
-    kestrix::Program program;
-    kestrix::ShellRunner runner;
-    kestrix::ApplicationClock clock;
-    kestrix::installHooks();
-    std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(program, nullptr, runner, clock);
+    ProbeProgram probe(pageIndex);
+    std::unique_ptr<kestrix::Gui> &gui = probe.gui;
     if (!gui) return 3;
-    gui->gr_1->set(mui::Attr::Active, pageIndex);
     QWidget *page = gui->gr_1->tabWidget()->widget(int(pageIndex));
     QCheckBox *multi = gui->pages->page(static_cast<kestrix::PageIndex>(pageIndex)).frame.multi->checkBox();
     QMainWindow *main = gui->win->mainWindow();
