@@ -93,7 +93,6 @@ public:
     }
 
 private:
-
     List &list_;
     bool painting_ = false;
     mutable int cachedRow_ = -1;

@@ -18,9 +18,9 @@
 // quiet, when it is quiet no more), to measure its texts: every column but
 // the last, which takes the room left, is as wide as its widest text or its
 // title, or as the user made it when that is wider. The hover text stays as
-// it was through that measuring. The title row's
-// texts may carry the toolkit's text escapes (toolkit/text_escapes.h); an
-// entry's texts are shown as they stand, so any file name shows as it is.
+// it was through that measuring. The title row's texts may carry the
+// toolkit's text escapes (toolkit/text_escapes.h); an entry's texts are
+// shown as they stand, so any file name shows as it is.
 //
 // Attributes: Quiet (while set, insertions and removals are not drawn and the
 // table hears nothing of them; the list is drawn once when it is cleared and

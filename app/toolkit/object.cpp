@@ -45,7 +45,7 @@ void settleLayouts(QWidget *w) {
 void showInWindow(QWidget *w, bool shown) {
     QWidget *top = w->window();
     if (top == w || !top->isVisible()) return w->setVisible(shown);
-    if (shown == w->isVisibleTo(top)) return;
+    if (shown == !w->isHidden()) return;
     if (shown) {
         const int before = top->height();
         w->setVisible(true);

@@ -49,6 +49,17 @@ TEST_F(PageLook, ALabelGreysWithTheGadgetItNames) {
     }
 }
 
+TEST_F(PageLook, ThePopUpsRowFollowsTheModeAlsoOnAPageNotShown) {
+    show<kestrix::ToolPage>(kestrix::CjpegPage);
+    kestrix::PageFrame &other = page(kestrix::DjpegPage).frame;
+    for (bool on : {true, false, true, false}) {
+        other.multi->set(mui::Attr::Selected, on);
+        EXPECT_EQ(other.popGroup->widget()->isHidden(), !on);
+    }
+    show<kestrix::ToolPage>(kestrix::DjpegPage);
+    EXPECT_FALSE(other.popGroup->widget()->isVisible());
+}
+
 // Left and right edge of what a widget shows, in the window: a label's text
 // (which ends in a blank), a box's indicator.
 struct Span {
