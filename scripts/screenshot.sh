@@ -4,10 +4,18 @@
 # waits until the main window is mapped and drawn, saves the whole screen as
 # a PNG and ends both. Builds nothing.
 #
-#   scripts/screenshot.sh [build folder (./build)] [PNG file (kestrix-main.png)]
+# Given a folder (a name ending in "/") instead of a PNG file, it saves the
+# main window alone once for each page, at the window's first size, as
+# cjpeg.png, djpeg.png, jpegtran.png, rdjpgcom.png and wrjpgcom.png there,
+# going from page to page with the keyboard in the tab row, as a user would.
+#
+#   scripts/screenshot.sh [build folder (./build)] [PNG file (kestrix-main.png) | folder/]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
-out="$(realpath -m "${2:-kestrix-main.png}")"
+out="${2:-kestrix-main.png}"
+pages=""
+[[ "$out" == */ ]] && pages=1
+out="$(realpath -m "$out")"
 [ -x "$build/kestrix" ] || { echo "No kestrix in $build: build it first." >&2; exit 1; }
 for tool in Xvfb xwd xwdtopnm pnmtopng xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/deps.sh." >&2; exit 1; }
@@ -50,6 +58,7 @@ exec 3>&-
 until_true grep -q . "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
 shoot() { xwd -root -silent >"$1"; }
+png() { xwdtopnm "$1" 2>/dev/null | pnmtopng >"$2"; }
 shoot "$work/empty.xwd"
 
 mkdir -p "$work/config" "$work/runtime"
@@ -68,7 +77,33 @@ drawn() {
   mv "$work/shot.xwd" "$work/last.xwd"
   return 1
 }
+changed() {  # since the last page's shot
+  shoot "$work/now.xwd"
+  ! cmp -s "$work/now.xwd" "$work/before.xwd"
+}
 until_true main_window_mapped || { cat "$work/kestrix.log" >&2; exit 1; }
 until_true drawn
-xwdtopnm "$work/shot.xwd" 2>/dev/null | pnmtopng >"$out"
-echo "$out"
+if [ -z "$pages" ]; then
+  png "$work/shot.xwd" "$out"
+  echo "$out"
+  exit 0
+fi
+
+# The main window alone, page by page. The keyboard goes to it as a window
+# manager would give it; Tab and Shift+Tab bring it to the tab row (where no
+# cursor blinks), Right goes to the next page, and each page is drawn once
+# the screen holds still again.
+mkdir -p "$out"
+window="$(xdotool search --all --onlyvisible --pid "$kestrix" --name . | head -n1)"
+xdotool windowfocus --sync "$window"
+xdotool key Tab
+xdotool key shift+Tab
+rm -f "$work/last.xwd"
+for page in cjpeg djpeg jpegtran rdjpgcom wrjpgcom; do
+  [ "$page" = cjpeg ] || { xdotool key Right; until_true changed; }
+  until_true drawn
+  xwd -id "$window" -silent >"$work/window.xwd"
+  png "$work/window.xwd" "$out/$page.png"
+  mv "$work/shot.xwd" "$work/before.xwd"
+  echo "$out/$page.png"
+done

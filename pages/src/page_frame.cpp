@@ -115,17 +115,12 @@ PageFrame::~PageFrame() = default;
 
 void PageFrame::addFileRows(mui::Group &columns) {
     Made &m = *made_;
-    columns.add(std::move(m.sourceLabel));
-    columns.add(std::move(m.source));
-    if (m.destination) {
-        columns.add(std::move(m.destLabel));
-        columns.add(std::move(m.destination));
-    }
+    columns.addLabelled(std::move(m.sourceLabel), std::move(m.source));
+    if (m.destination) columns.addLabelled(std::move(m.destLabel), std::move(m.destination));
 }
 
 void PageFrame::addMultiFiles(mui::Group &row) {
-    row.add(std::move(made_->multiLabel));
-    row.add(std::move(made_->multi));
+    row.addLabelled(std::move(made_->multiLabel), std::move(made_->multi));
 }
 
 void PageFrame::addLowerPart(mui::Group &page) {

@@ -39,8 +39,8 @@ std::unique_ptr<mui::Gadget> makeGadget(const OptionGadget &g, char key) {
 }  // namespace
 
 mui::Gadget *placeOption(mui::Group &group, const OptionRow &row) {
-    if (row.label) group.add(mui::makeLabel(row.label, row.key));
-    mui::Gadget *gadget = group.add(makeGadget(row.gadget, row.key));
+    mui::Gadget *gadget = row.label ? group.addLabelled(mui::makeLabel(row.label, row.key), makeGadget(row.gadget, row.key))
+                                    : group.add(makeGadget(row.gadget, row.key));
     if (row.spaceAfter) group.addSpace();
     return gadget;
 }

@@ -18,6 +18,9 @@ std::unique_ptr<mui::Group> ToolPage::build() {
     mui::setHelpNode(*page, frame.spec().helpNode);
     layout(*page);
     frame.addLowerPart(*page);
+    // What room a taller window gives goes below the content, whose rows
+    // keep their spacing.
+    page->addSpace();
     frame.connect([this] { runSingle(); }, [this] { runBatch(); });
     connectOptions();
     return page;

@@ -55,8 +55,8 @@ void ToolPages::loadPictures() { kestrix::loadPictures(*lists_, requesterMemory_
 
 std::unique_ptr<mui::Group> ToolPages::buildViewerRow() {
     auto row = std::make_unique<mui::Group>(mui::Group::Direction::Horizontal);
-    row->add(mui::makeLabel("Viewer: "));
-    view_Jpeg = row->add(std::make_unique<mui::Popasl>(pathField("Select a pictures viewer...")));
+    view_Jpeg = row->addLabelled(mui::makeLabel("Viewer: "),
+                                 std::make_unique<mui::Popasl>(pathField("Select a pictures viewer...")));
     context_.view_Jpeg = view_Jpeg;
     return row;
 }

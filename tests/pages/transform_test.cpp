@@ -237,6 +237,27 @@ TEST_F(Transform, ReturnInACropFieldMovesToTheNextAndFromTheLastBackToTheFirst) 
     }
 }
 
+TEST_F(Transform, ReturnInACropFieldSelectsTheNextOnesTextSoTypingReplacesIt) {
+    step("crop");
+    QWidget *window = gui->win->mainWindow();
+    struct Case {
+        const char *from, *typed, *to, *reads;
+    } cases[] = {
+        {"str_IntegerW", "77", "str_IntegerH", "77"},
+        {"str_IntegerH", "5", "str_IntegerX", "5"},
+        {"str_IntegerY", "640", "str_IntegerW", "640"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        QTest::mouseClick(t->field(c.from)->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(window->focusWidget(), t->field(c.to)->lineEdit());
+        QTest::keyClicks(window->focusWidget(), c.typed);
+        EXPECT_EQ(t->field(c.to)->getText(Attr::Contents), c.reads);
+    }
+    EXPECT_EQ(options(), "jpegtran -crop 640x77+5+0");
+}
+
 
 // A real jpegtran run, from the page's gadgets, on a picture of 67 by 45 with
 // a red block at the top left and a comment.

@@ -336,6 +336,42 @@ TEST_F(ListTest, QuietInsertionsDrawNothingUntilQuietEnds) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }));
 }
 
+TEST_F(ListTest, AColumnFitsItsWidestTextMeasuredOnlyAsEntriesEnter) {
+    add({"m1", "m2"});
+    show();
+    const int narrow = view()->columnWidth(0);
+    const QFontMetrics metrics = view()->fontMetrics();
+    // Shown whole: the cell is wider than its text.
+    auto fits = [&](const char *name) {
+        for (int r = 0; r < model()->rowCount(); ++r)
+            if (shown()[size_t(r)] == name)
+                return view()->visualRect(model()->index(r, 0)).width() > metrics.horizontalAdvance(name);
+        ADD_FAILURE() << name << " is not shown";
+        return false;
+    };
+    EXPECT_TRUE(fits("m1"));
+
+    const char *longName = "a_very_long_file_name_for_the_list.ppm";
+    hooks.displayed.clear();
+    add({longName});
+    EXPECT_EQ(hooks.displayed, Names{longName}) << "only the entry that entered is measured";
+    EXPECT_TRUE(fits(longName));
+    EXPECT_GT(view()->columnWidth(0), narrow);
+
+    // Entered while quiet: measured once the list shows again.
+    const char *longer = "b_an_even_longer_file_name_for_the_same_list.ppm";
+    list->set(Attr::Quiet, true);
+    add({longer});
+    list->set(Attr::Quiet, false);
+    EXPECT_TRUE(fits(longer));
+
+    // Gone again: the column fits what is left.
+    for (const char *gone : {longer, longName})
+        for (long i = 0; i < list->count(); ++i)
+            if (entries()[size_t(i)] == gone) list->remove(i);
+    EXPECT_EQ(view()->columnWidth(0), narrow);
+}
+
 TEST_F(ListTest, QuietKeepsTheColumnsAndTheFirstRowShown) {
     Names names = numbered("m", 100, 100);
     for (std::string &n : names) list->insertSorted(n.data());

@@ -19,24 +19,18 @@
 #include "filelist/list_entry.h"
 #include "pages/write_comment_page.h"
 #include "platform/console.h"
-#include "platform/testing.h"
-#include "probe_gui.h"
-#include "common/program.h"
+#include "probe_program.h"
 #include "shell/event_loop.h"
-#include "toolkit/gadgets.h"
 #include "toolkit/list.h"
 #include "toolkit/window.h"
 
 int main(int argc, char **argv) {
     const long pageIndex = argc > 1 ? std::strtol(argv[1], nullptr, 10) : long(kestrix::CjpegPage);
     const bool batch = argc > 2 && std::strcmp(argv[2], "batch") == 0;
-    // The run folder's tools/ (the cjpeg front) first on the commands' PATH,
-    // as for the program itself.
-    platform::testing::setProgramDir(KESTRIX_RUN_DIR);
-    ProbeGui probe;
+    // The cjpeg front of the run folder's tools/ comes first on the PATH.
+    ProbeProgram probe(pageIndex);
     std::unique_ptr<kestrix::Gui> &gui = probe.gui;
     if (!gui) return 3;
-    gui->gr_1->set(mui::Attr::Active, pageIndex);
     kestrix::PageFrame &page = gui->pages->page(static_cast<kestrix::PageIndex>(pageIndex)).frame;
     page.multi->set(mui::Attr::Selected, true);
     page.list->notify(mui::Attr::SelectChange, [&page](const mui::Value &) {

@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <string>
 
-#include "probe_gui.h"
+#include "probe_program.h"
 #include "common/program.h"
 #include "shell/event_loop.h"
 #include "toolkit/gadgets.h"
@@ -46,7 +46,7 @@ void sayPlace(const char *role, const QWidget *w, QRect r) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    ProbeGui probe;
+    ProbeProgram probe(kestrix::CjpegPage);
     std::unique_ptr<kestrix::Gui> &gui = probe.gui;
     if (!gui) return 3;
     kestrix::PageFrame &page = gui->pages->page(kestrix::CjpegPage).frame;

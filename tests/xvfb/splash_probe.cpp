@@ -15,14 +15,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "pages/pause_clock.h"
-#include "platform/testing.h"
-#include "common/program.h"
-#include "runner/command_runner.h"
+#include "probe_program.h"
 #include "settings/settings.h"
 #include "shell/event_loop.h"
-#include "shell/gui.h"
-#include "shell/hooks.h"
 #include "shell/startup.h"
 #include "toolkit/gauge.h"
 #include "toolkit/window.h"
@@ -36,15 +31,10 @@ int main(int argc, char **argv) {
     pthread_sigmask(SIG_BLOCK, &release, nullptr);
 
     // preferences.library from the run folder's libs/.
-    platform::testing::setProgramDir(KESTRIX_RUN_DIR);
-    kestrix::Program program;
-    program.files.my_prefs = argv[1];
-    kestrix::ShellRunner runner;
-    kestrix::ApplicationClock clock;
-    kestrix::installHooks();
-    std::unique_ptr<kestrix::Gui> gui = kestrix::Gui::create(program, nullptr, runner, clock);
+    ProbeProgram probe(kestrix::CjpegPage, argv[1]);
+    std::unique_ptr<kestrix::Gui> &gui = probe.gui;
     if (!gui) return 3;
-    kestrix::p_SavePrefs(program.files.my_prefs);
+    kestrix::p_SavePrefs(probe.program.files.my_prefs);
 
     bool failed = false;
     gui->splash_Gauge->notify(mui::Attr::Current, [&](const mui::Value &v) {

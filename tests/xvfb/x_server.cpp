@@ -216,6 +216,12 @@ void XServer::requestClose(uint32_t window) {
     sync();
 }
 
+void XServer::resize(uint32_t window, int width, int height) {
+    const uint32_t size[] = {uint32_t(width), uint32_t(height)};
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    sync();
+}
+
 Program::Program(const std::string &path, const std::vector<std::string> &args, const std::vector<std::string> &env) {
     logFile_ = (std::filesystem::temp_directory_path() /
                 ("kestrix-xvfb-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()) + ".log"))

@@ -49,6 +49,9 @@ public:
     void click(int x, int y);        // the left button
     // Asks the window to close, as a window manager's close button does.
     void requestClose(uint32_t window);
+    // Gives the window a new size, as a window manager does when the user
+    // drags its edge.
+    void resize(uint32_t window, int width, int height);
 
 private:
     void fakeInput(uint8_t type, uint8_t detail, int x = 0, int y = 0);

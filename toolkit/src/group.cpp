@@ -9,6 +9,13 @@
 
 namespace mui {
 
+namespace {
+// Between a label and its gadget, and the room added in front of a pair
+// that follows other gadgets.
+constexpr int kPairSpacing = 3;
+constexpr int kBeforePair = 12;
+}  // namespace
+
 // ---- Group -----------------------------------------------------------------
 
 Group::Group(Direction direction) : Gadget(new QFrame) {
@@ -38,8 +45,32 @@ void Group::place(std::unique_ptr<Object> child) {
     adopt(std::move(child));
 }
 
+void Group::placePair(std::unique_ptr<Text> label, std::unique_ptr<Gadget> gadget) {
+    QWidget *shown = label->widget();
+    if (box_ && box_->direction() == QBoxLayout::LeftToRight) {
+        if (!paired_) box_->setSpacing(kPairSpacing);
+        if (box_->count() > 0) box_->addSpacing(kBeforePair);
+    } else if (grid_) {
+        if (!paired_) grid_->setHorizontalSpacing(kPairSpacing);
+        // Not the first on its line: the room in front goes into the label,
+        // whose text stays beside its gadget.
+        if (cells_ % columns_) shown->setContentsMargins(kBeforePair, 0, 0, 0);
+    }
+    paired_ = true;
+    Text *named = label.get();
+    named->set(Attr::Disabled, gadget->getNumber(Attr::Disabled));
+    gadget->notify(Attr::Disabled, [named](const Value &v) { named->set(Attr::Disabled, v); });
+    place(std::move(label));
+    place(std::move(gadget));
+}
+
 void Group::addSpace() {
     auto *space = new QWidget;
+    if (box_ && box_->direction() == QBoxLayout::TopToBottom) {
+        space->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        box_->addWidget(space, 1);
+        return;
+    }
     space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     placeWidget(space);
 }

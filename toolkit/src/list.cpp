@@ -87,7 +87,6 @@ public:
     size_t shownRows = 0;  // while frozen
     QFont titleFont;       // the title row's, before its escapes
 
-private:
     // The column texts the display hook gives for an entry (null: the title).
     std::vector<const char *> display(void *entry) const {
         std::vector<char *> columns(static_cast<size_t>(std::max(list_.desc_.columns, 1)), nullptr);
@@ -96,6 +95,7 @@ private:
         return {columns.begin(), columns.end()};
     }
 
+private:
     List &list_;
     bool painting_ = false;
     mutable int cachedRow_ = -1;
@@ -122,7 +122,10 @@ public:
         QItemSelectionModel *own = selectionModel();
         setSelectionModel(listSelection);
         delete own;
+        if (fitColumns) fitColumns();
     }
+    bool attached() const { return attached_; }
+    std::function<void()> fitColumns;  // once it has its columns
 
     // Scrolls back to where the user was after the rows were read anew.
     void scrollBack(int vertical, int horizontal) {
@@ -217,6 +220,12 @@ List::List(const Description &desc)
     titles->setStretchLastSection(true);
     model_->titleFont = titles->font();
     if (desc.fixedHeight > 0) v->setFixedHeight(desc.fixedHeight);
+    columnWidths_.resize(static_cast<size_t>(std::max(desc.columns - 1, 0)));
+    userWidths_.assign(columnWidths_.size(), 0);
+    v->fitColumns = [this] { fitColumns(); };
+    QObject::connect(titles, &QHeaderView::sectionResized, model_.get(), [this](int column, int, int width) {
+        if (!fitting_ && column >= 0 && size_t(column) < userWidths_.size()) userWidths_[size_t(column)] = width;
+    });
 
     QObject::connect(selection_.get(), &QItemSelectionModel::selectionChanged, model_.get(),
                      [this] { userSelectionChanged(); });
@@ -230,6 +239,7 @@ List::~List() {
     if (View *v = view()) {
         v->listModel = nullptr;
         v->listSelection = nullptr;
+        v->fitColumns = nullptr;
         v->setModel(nullptr);
     }
     for (void *e : entries_) CallHookPkt(desc_.destruct, pool_, e);
@@ -267,10 +277,14 @@ long List::insertSorted(void *templ) {
     const long row = static_cast<long>(low);
     auto insert = [&] { entries_.insert(entries_.begin() + row, entry); };
     if (getNumber(Attr::Quiet)) freeze();
-    if (frozen_)
+    if (frozen_) {
         insert();
-    else
+        unmeasured_.insert(entry);
+    } else {
         model_->insertRow(row, insert);
+        measure(entry);
+        fitColumns();
+    }
     keep(Attr::InsertPosition, row);
     keep(Attr::Entries, count());
     return row;
@@ -325,8 +339,10 @@ void List::removeRows(const std::vector<long> &rows) {
     for (void *e : gone) {
         frozenSelection_.erase(e);
         if (frozenActive_ == e) frozenActive_ = nullptr;
+        forget(e);
         CallHookPkt(desc_.destruct, pool_, e);
     }
+    fitColumns();
     keep(Attr::Entries, count());
 }
 
@@ -419,11 +435,55 @@ void List::thaw() {
     }
     frozenSelection_.clear();
     frozenActive_ = nullptr;
+    for (void *e : unmeasured_) measure(e);
+    unmeasured_.clear();
+    fitColumns();
     if (v) {
         v->setUpdatesEnabled(true);
         v->scrollBack(vertical, horizontal);
         v->viewport()->update();
     }
+}
+
+void List::measure(void *entry) {
+    View *v = view();
+    if (!v || columnWidths_.empty()) return;
+    const Value hoverText = get(Attr::ShortHelp);
+    const std::vector<const char *> texts = model_->display(entry);
+    set(Attr::ShortHelp, hoverText);
+    // The room a cell gives its text: the style's margin on either side, and
+    // the bar.
+    const int margins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
+    const QFontMetrics metrics = v->fontMetrics();
+    std::vector<int> &widths = entryWidths_[entry];
+    for (size_t c = 0; c < columnWidths_.size(); ++c) {
+        const int w = metrics.horizontalAdvance(QString::fromUtf8(texts[c] ? texts[c] : "")) + margins;
+        widths.push_back(w);
+        ++columnWidths_[c][w];
+    }
+}
+
+void List::forget(void *entry) {
+    unmeasured_.erase(entry);
+    auto it = entryWidths_.find(entry);
+    if (it == entryWidths_.end()) return;
+    for (size_t c = 0; c < it->second.size(); ++c) {
+        auto &counts = columnWidths_[c];
+        if (auto w = counts.find(it->second[c]); w != counts.end() && --w->second == 0) counts.erase(w);
+    }
+    entryWidths_.erase(it);
+}
+
+void List::fitColumns() {
+    View *v = view();
+    if (!v || !v->attached() || frozen_) return;
+    QHeaderView *titles = v->horizontalHeader();
+    fitting_ = true;
+    for (size_t c = 0; c < columnWidths_.size() && int(c) < titles->count(); ++c) {
+        const int widest = columnWidths_[c].empty() ? 0 : columnWidths_[c].rbegin()->first;
+        titles->resizeSection(int(c), std::max({widest, titles->sectionSizeHint(int(c)), userWidths_[c]}));
+    }
+    fitting_ = false;
 }
 
 void List::userSelectionChanged() {

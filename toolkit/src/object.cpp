@@ -1,6 +1,10 @@
 #include "toolkit/object.h"
 
+#include <QCoreApplication>
+#include <QLayout>
+#include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 
 #include "toolkit/application.h"
@@ -18,6 +22,46 @@ const std::string &Value::text() const {
     if (auto *s = std::get_if<std::string>(&v_)) return *s;
     return empty;
 }
+
+namespace {
+
+// How much taller a gadget made its window when it was shown.
+constexpr const char *kGrewWindowBy = "kestrixGrewWindowBy";
+
+// The layouts from the widget's parent up to its window take in the change
+// now, so the window's size follows before anything else is drawn. (A tab
+// group lays out its pages without a layout, on the request it is posted.)
+void settleLayouts(QWidget *w) {
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p->layout())
+            p->layout()->activate();
+        else
+            QCoreApplication::sendPostedEvents(p, QEvent::LayoutRequest);
+        if (p->isWindow()) break;
+    }
+}
+
+// A gadget shown in an open window grows the window by what it needs; hidden
+// again, it gives that back, so the window is as it was before.
+void showInWindow(QWidget *w, bool shown) {
+    QWidget *top = w->window();
+    if (top == w || !top->isVisible()) return w->setVisible(shown);
+    if (shown == !w->isHidden()) return;
+    if (shown) {
+        const int before = top->height();
+        w->setVisible(true);
+        settleLayouts(w);
+        w->setProperty(kGrewWindowBy, std::max(0, top->height() - before));
+        return;
+    }
+    const int grew = w->property(kGrewWindowBy).toInt();
+    w->setProperty(kGrewWindowBy, 0);
+    w->setVisible(false);
+    settleLayouts(w);
+    if (grew > 0) top->resize(top->width(), std::max(top->height() - grew, top->minimumSizeHint().height()));
+}
+
+}  // namespace
 
 Object::Object() = default;
 
@@ -139,7 +183,7 @@ void Object::apply(Attr attr, const Value &value) {
         w->setEnabled(value.number() == 0);
         break;
     case Attr::ShowMe:
-        w->setVisible(value.number() != 0);
+        showInWindow(w, value.number() != 0);
         break;
     case Attr::ShortHelp:
         w->setToolTip(QString::fromStdString(value.text()));

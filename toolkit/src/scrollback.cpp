@@ -10,11 +10,48 @@ namespace {
 constexpr size_t kLimit = size_t(1) << 20;
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// What shows as a blank where a line may break (a tab shows as one).
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
 std::uint64_t Scrollback::rowsOf(std::uint64_t chars) const {
     return chars == 0 ? 1 : (chars + std::uint64_t(columns_) - 1) / std::uint64_t(columns_);
+}
+
+// The end of the row that begins at rowStart in a line that ends at lineEnd.
+std::uint64_t Scrollback::rowEnd(std::uint64_t rowStart, std::uint64_t lineEnd, bool byWords) const {
+    const std::uint64_t full = positionAt(Row{rowStart, lineEnd}, columns_);
+    if (full >= lineEnd || !byWords) return full;
+    // The blank after a full row is the row's own.
+    for (std::uint64_t p = full + 1; p > rowStart; --p)
+        if (isBlank(bytes_[size_t(p - 1 - base_)])) return p;
+    return full;
+}
+
+std::uint64_t Scrollback::rowsOfLine(std::uint64_t start, std::uint64_t end) const {
+    const std::uint64_t chars = charsIn(start, end);
+    if (chars > kWordWrapChars) return rowsOf(chars);
+    std::uint64_t rows = 1;
+    for (std::uint64_t row = start; (row = rowEnd(row, end, true)) < end;) ++rows;
+    return rows;
+}
+
+// The open line's complete rows up to lineEnd, from where the last count
+// left off: a row that the line now goes on past is complete.
+void Scrollback::wrapOpen(std::uint64_t lineEnd) {
+    if (openChars_ > kWordWrapChars) return;
+    for (std::uint64_t e; (e = rowEnd(openRowStart_, lineEnd, true)) < lineEnd; ++openFullRows_) openRowStart_ = e;
+}
+
+void Scrollback::rewrapOpen() {
+    openFullRows_ = 0;
+    openRowStart_ = openStart_;
+    wrapOpen(end());
+}
+
+std::uint64_t Scrollback::openRows() const {
+    return openChars_ > kWordWrapChars ? rowsOf(openChars_) : openFullRows_ + 1;
 }
 
 std::uint64_t Scrollback::charsIn(std::uint64_t from, std::uint64_t to) const {
@@ -38,20 +75,21 @@ void Scrollback::recount(size_t group, std::uint64_t from) {
         const char *p = bytes_.data() + (line - base_);
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(end - line)));
         std::uint64_t lineEnd = nl ? line + std::uint64_t(nl - p) : end;
-        g.rows += rowsOf(charsIn(line, lineEnd));
+        g.rows += rowsOfLine(line, lineEnd);
         ++g.lines;
         line = lineEnd + 1;
     }
     groupRows_ += g.rows;
 }
 
-std::uint64_t Scrollback::rowCount() const { return groupRows_ + rowsOf(openChars_); }
+std::uint64_t Scrollback::rowCount() const { return groupRows_ + openRows(); }
 
 void Scrollback::setColumns(int columns) {
     columns = std::max(1, columns);
     if (columns == columns_) return;
     columns_ = columns;
     for (size_t i = 0; i < groups_.size(); ++i) recount(i, groups_[i].start);
+    rewrapOpen();
 }
 
 std::uint64_t Scrollback::apply(const platform::console::TextChange &change) {
@@ -69,8 +107,8 @@ void Scrollback::dropFront(std::uint64_t keptFrom) {
         bytes_.clear();
         groups_.clear();
         groupRows_ = 0;
-        base_ = openStart_ = keptFrom;
-        openChars_ = 0;
+        base_ = openStart_ = openRowStart_ = keptFrom;
+        openChars_ = openFullRows_ = 0;
         return;
     }
     size_t gone = 0;
@@ -78,12 +116,15 @@ void Scrollback::dropFront(std::uint64_t keptFrom) {
     groups_.erase(groups_.begin(), groups_.begin() + std::ptrdiff_t(gone));
     if (!groups_.empty() && groups_.front().start < keptFrom) {
         recount(0, keptFrom);
-    } else if (groups_.empty() && openStart_ < keptFrom) {
+    }
+    const bool openCut = groups_.empty() && openStart_ < keptFrom;
+    if (openCut) {
         openChars_ -= charsIn(openStart_, keptFrom);
         openStart_ = keptFrom;
     }
     bytes_.erase(bytes_.begin(), bytes_.begin() + std::ptrdiff_t(keptFrom - base_));
     base_ = keptFrom;
+    if (openCut) rewrapOpen();
 }
 
 void Scrollback::truncate(std::uint64_t from) {
@@ -94,6 +135,7 @@ void Scrollback::truncate(std::uint64_t from) {
     if (from >= openStart_) {
         openChars_ = charsIn(openStart_, from);
         bytes_.resize(size_t(from - base_));
+        rewrapOpen();
     } else {
         bytes_.resize(size_t(from - base_));
         rebuild();
@@ -110,17 +152,19 @@ void Scrollback::append(std::string_view text) {
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(textEnd - at)));
         if (!nl) {
             openChars_ += charsIn(at, textEnd);
+            wrapOpen(textEnd);
             return;
         }
         const std::uint64_t lineEnd = at + std::uint64_t(nl - p);
         openChars_ += charsIn(at, lineEnd);
+        wrapOpen(lineEnd);
         if (groups_.empty() || groups_.back().lines == kGroupLines) groups_.push_back({openStart_, 0, 0});
         Group &last = groups_.back();
         ++last.lines;
-        last.rows += rowsOf(openChars_);
-        groupRows_ += rowsOf(openChars_);
-        openStart_ = at = lineEnd + 1;
-        openChars_ = 0;
+        last.rows += openRows();
+        groupRows_ += openRows();
+        openStart_ = openRowStart_ = at = lineEnd + 1;
+        openChars_ = openFullRows_ = 0;
     }
 }
 
@@ -129,8 +173,8 @@ void Scrollback::rebuild() {
     all.swap(bytes_);
     groups_.clear();
     groupRows_ = 0;
-    openStart_ = base_;
-    openChars_ = 0;
+    openStart_ = openRowStart_ = base_;
+    openChars_ = openFullRows_ = 0;
     append(std::string_view(all.data(), all.size()));
 }
 
@@ -156,12 +200,13 @@ std::vector<Scrollback::Row> Scrollback::rows(std::uint64_t first, size_t count)
         const char *nl =
             line < textEnd ? static_cast<const char *>(std::memchr(p, '\n', size_t(textEnd - line))) : nullptr;
         const std::uint64_t lineEnd = nl ? line + std::uint64_t(nl - p) : textEnd;
-        const std::uint64_t lineRows = rowsOf(charsIn(line, lineEnd));
+        const bool byWords = charsIn(line, lineEnd) <= kWordWrapChars;
+        const std::uint64_t lineRows = rowsOfLine(line, lineEnd);
         if (row + lineRows > first) {
             Row r{line, line};
             for (std::uint64_t k = 0; k < lineRows && out.size() < count; ++k) {
                 r.start = r.end;
-                r.end = positionAt(Row{r.start, lineEnd}, columns_);
+                r.end = rowEnd(r.start, lineEnd, byWords);
                 if (row + k >= first) out.push_back(r);
             }
         }

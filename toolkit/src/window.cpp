@@ -178,9 +178,9 @@ void Window::setMenuStrip(std::unique_ptr<MenuStrip> menu) {
 void Window::setActiveObject(Object *object) {
     if (!object) return;
     if (auto *g = dynamic_cast<Gadget *>(object); g && g->focusWidget())
-        g->focusWidget()->setFocus(Qt::OtherFocusReason);
+        g->focusWidget()->setFocus(Qt::TabFocusReason);
     else if (QWidget *w = object->widget())
-        w->setFocus(Qt::OtherFocusReason);
+        w->setFocus(Qt::TabFocusReason);
 }
 
 void Window::drop(AppMessage message) {

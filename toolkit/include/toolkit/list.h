@@ -13,9 +13,14 @@
 // with it after every entry has gone through the destruct hook. The display
 // hook is called whenever a row is drawn, once per row and only for rows
 // drawn, so what it shows is always the entry's current text; it may set the
-// list's ShortHelp, which becomes the list's hover text. The title row's
-// texts may carry the toolkit's text escapes (toolkit/text_escapes.h); an
-// entry's texts are shown as they stand, so any file name shows as it is.
+// list's ShortHelp, which becomes the list's hover text. It is also called
+// once for each entry as it enters (for those that enter while the list is
+// quiet, when it is quiet no more), to measure its texts: every column but
+// the last, which takes the room left, is as wide as its widest text or its
+// title, or as the user made it when that is wider. The hover text stays as
+// it was through that measuring. The title row's texts may carry the
+// toolkit's text escapes (toolkit/text_escapes.h); an entry's texts are
+// shown as they stand, so any file name shows as it is.
 //
 // Attributes: Quiet (while set, insertions and removals are not drawn and the
 // table hears nothing of them; the list is drawn once when it is cleared and
@@ -26,8 +31,10 @@
 // (read only; InsertPosition is -1 until the first insertion), ShortHelp.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -112,6 +119,9 @@ private:
     long activeRow() const;
     void removeRows(const std::vector<long> &rows);
     void userSelectionChanged();
+    void measure(void *entry);
+    void forget(void *entry);
+    void fitColumns();
 
     Description desc_;
     void *pool_ = nullptr;
@@ -124,6 +134,13 @@ private:
     bool frozen_ = false;
     std::unordered_set<void *> frozenSelection_;
     void *frozenActive_ = nullptr;
+    // The widths of the measured texts, per column but the last: how many
+    // entries have a text of each width; and each entry's widths.
+    std::vector<std::map<int, long>> columnWidths_;
+    std::unordered_map<void *, std::vector<int>> entryWidths_;
+    std::unordered_set<void *> unmeasured_;  // entered while quiet
+    std::vector<int> userWidths_;            // set by dragging a title's edge; 0 if not
+    bool fitting_ = false;
 };
 
 }  // namespace mui

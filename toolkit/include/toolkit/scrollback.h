@@ -2,6 +2,12 @@
 // the platform keeps, as lines, and the rows they take when wrapped at a
 // width in columns. Nothing is laid out but the rows asked for, so neither
 // a long line nor many short ones cost more than their bytes.
+//
+// A row that the line goes on past ends after its last blank, words staying
+// whole; a blank right after a full row still ends it (past the last
+// column, where it shows nothing). A row without a blank ends at the last
+// column, and so do all rows of a line longer than kWordWrapChars, which is
+// no text to read but is wrapped in time proportional to what is cut off.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +39,8 @@ public:
     // Every line takes at least one row; so does the line after the last
     // line break, where more text will come.
     std::uint64_t rowCount() const;
+    static constexpr std::uint64_t kWordWrapChars = 64 * 1024;
+
     // Up to count rows from row first on.
     std::vector<Row> rows(std::uint64_t first, size_t count) const;
     std::string_view bytesOf(const Row &row) const;
@@ -51,6 +59,11 @@ private:
     static constexpr std::uint32_t kGroupLines = 64;
 
     std::uint64_t rowsOf(std::uint64_t chars) const;
+    std::uint64_t rowEnd(std::uint64_t rowStart, std::uint64_t lineEnd, bool byWords) const;
+    std::uint64_t rowsOfLine(std::uint64_t start, std::uint64_t end) const;
+    std::uint64_t openRows() const;
+    void wrapOpen(std::uint64_t lineEnd);
+    void rewrapOpen();
     std::uint64_t charsIn(std::uint64_t from, std::uint64_t to) const;
     std::uint64_t groupEnd(size_t group) const;
     void recount(size_t group, std::uint64_t from);
@@ -66,6 +79,8 @@ private:
     std::uint64_t groupRows_ = 0;
     std::uint64_t openStart_ = 0;  // the line after the last line break
     std::uint64_t openChars_ = 0;
+    // The open line's rows, by words: those complete, and where the last begins.
+    std::uint64_t openFullRows_ = 0, openRowStart_ = 0;
     int columns_ = 80;
 };
 

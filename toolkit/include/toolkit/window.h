@@ -52,7 +52,8 @@ public:
 
     void setMenuStrip(std::unique_ptr<MenuStrip> menu);
     MenuStrip *menuStrip() const { return menu_; }
-    // The gadget that has the keyboard.
+    // The gadget that has the keyboard, given it as Tab gives it: a field's
+    // text is selected, so what is typed next replaces it.
     void setActiveObject(Object *object);
     // The message of the last drop, for the AppMessage notifications.
     const AppMessage &appMessage() const { return message_; }
