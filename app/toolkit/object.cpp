@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "toolkit/application.h"
+#include "toolkit/paced_showing.h"
 
 namespace mui {
 
@@ -19,7 +20,10 @@ const std::string &Value::text() const {
 }
 
 Object::Object() = default;
-Object::~Object() = default;
+
+Object::~Object() {
+    if (pacing_) pacing_->forget(*this);
+}
 
 void Object::set(Attr attr, const Value &value) { store(attr, value, Source::Program, true); }
 
@@ -37,13 +41,23 @@ void Object::store(Attr attr, const Value &value, Source source, bool notify) {
         return;
     }
     auto it = values_.find(attr);
-    const bool changed = it == values_.end() || !(it->second == *accepted);
+    const bool known = it != values_.end();
+    const bool changed = !known || !(it->second == *accepted);
     if (!changed && !firesEveryTime(attr)) return;
+    // A paced change is shown by its pacing, from what the widget showed.
+    const bool paced = pacing_ && source == Source::Program && !firesEveryTime(attr);
+    std::optional<Value> shown;
+    if (paced) shown = known ? it->second : get(attr);
     values_[attr] = *accepted;
     // A widget already shows what the user did, unless it had to be brought
     // into range.
     const bool show = source == Source::Program ? changed || firesEveryTime(attr) : !(*accepted == value);
-    if (show) apply(attr, *accepted);
+    if (paced) {
+        applyAtOnce(attr, *accepted);
+        pacing_->hold(*this, attr, *shown);
+    } else if (show) {
+        apply(attr, *accepted);
+    }
     if (notify) fire(attr, *accepted);
 }
 

@@ -66,6 +66,7 @@ private:
 };
 
 class Application;
+class PacedShowing;
 
 class Object {
 public:
@@ -121,10 +122,14 @@ protected:
     virtual Attr storedAs(Attr attr) const { return attr; }
     // Shows the value in the widget (without the widget reporting it back).
     virtual void apply(Attr attr, const Value &value);
+    // What of a change must take effect at once even while its showing is
+    // paced (PacedShowing): by default nothing.
+    virtual void applyAtOnce(Attr, const Value &) {}
     // Attributes that notify on every setting, not only on a change.
     virtual bool firesEveryTime(Attr attr) const;
 
 private:
+    friend class PacedShowing;
     struct Notification {
         Attr attr;
         bool every;
@@ -138,6 +143,7 @@ private:
     std::map<Attr, Value> values_;
     std::vector<Notification> notifications_;
     std::vector<std::unique_ptr<Object>> children_;
+    PacedShowing *pacing_ = nullptr;  // while one holds this object
 };
 
 }  // namespace mui

@@ -263,7 +263,7 @@ void Window::apply(Attr attr, const Value &value) {
         }
         break;
     case Attr::Sleep:
-        window_->setProperty(kSleepProperty, value.number() != 0);
+        applyAtOnce(attr, value);
         static_cast<Frame *>(window_.get())->setAsleep(value.number() != 0);
         if (value.number())
             window_->setCursor(Qt::BusyCursor);
@@ -276,6 +276,10 @@ void Window::apply(Attr attr, const Value &value) {
     default:
         Object::apply(attr, value);
     }
+}
+
+void Window::applyAtOnce(Attr attr, const Value &value) {
+    if (attr == Attr::Sleep && window_) window_->setProperty(kSleepProperty, value.number() != 0);
 }
 
 }  // namespace mui

@@ -55,6 +55,9 @@ public:
 
 protected:
     void apply(Attr attr, const Value &value) override;
+    // A sleeping window takes no input from the moment it sleeps, also while
+    // its busy pointer and painting follow at a pace.
+    void applyAtOnce(Attr attr, const Value &value) override;
 
 private:
     class Frame;
