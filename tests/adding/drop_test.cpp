@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTableView>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "adding_fixture.h"
 #include "modal_answers.h"
@@ -176,6 +178,9 @@ TEST_F(Adding, ALongDropKeepsTheWindowPainting) {
         offered.push_back(many + "/" + std::to_string(i) + ".ppm");
         test_support::writeFile(offered.back(), ppmPicture());
     }
+    // From a slow disk: a tenth of a millisecond a file, so the drop lasts
+    // for frames.
+    f.count->notify(Attr::Contents, [](const mui::Value &) { std::this_thread::sleep_for(std::chrono::microseconds(100)); });
     drop(offered);
     f.count->label()->removeEventFilter(&recorder);
     EXPECT_EQ(f.list->count(), 1000);
