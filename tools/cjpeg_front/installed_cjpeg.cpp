@@ -1,7 +1,6 @@
 #include "installed_cjpeg.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,10 +54,11 @@ bool askTool(const std::string &installed) {
     return (usage.out + usage.err).find("-scale") != std::string::npos;
 }
 
+// Without HOME there is no cache: the user database is not asked, as that
+// needs the system's name services, which a static program cannot load.
 std::string home() {
-    if (const char *h = getenv("HOME"); h && *h == '/') return h;
-    if (const passwd *pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
-    return {};
+    const char *h = getenv("HOME");
+    return h && *h == '/' ? h : std::string();
 }
 
 // Only a plain file is read (a FIFO there must not hang the front), and not

@@ -14,7 +14,7 @@ namespace cjpeg_front {
 bool acceptsScale(const std::string &installed);
 
 // Where the answers are kept: $XDG_CACHE_HOME/kestrix/cjpeg-front (else
-// ~/.cache/...); nullopt when there is no home to put it in.
+// $HOME/.cache/...); nullopt when there is no home to put it in.
 std::optional<std::string> answerFile();
 
 }  // namespace cjpeg_front
