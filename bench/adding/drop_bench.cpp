@@ -117,9 +117,11 @@ struct Window {
     ~Window() { gui.reset(); }
     mui::List &list() { return *gui->pages->page(kestrix::CjpegPage).frame.list; }
     void empty() {
+        // From the end and quiet: the emptying between drops stays short.
         mui::List &l = list();
-        for (long i = 0; i < l.count(); ++i) l.select(i, true);
-        l.remove(mui::List::RemoveSelected);
+        l.set(mui::Attr::Quiet, true);
+        while (l.count() > 0) l.remove(mui::List::RemoveLast);
+        l.set(mui::Attr::Quiet, false);
     }
     void drop(const QList<QUrl> &urls) { test_support::dropUrls(gui->win->mainWindow()->windowHandle(), urls); }
     kestrix::Program program;
