@@ -140,7 +140,7 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
     realTools();
     statusShown.clear();
     run(f.popStart);
-    // (The cjpeg front also asks the installed cjpeg for its usage.)
+    // (The cjpeg front may also ask the installed cjpeg for its usage, once.)
     const std::vector<ToolRun> runs = test_support::toolRuns(record);
     for (size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(dropped()[i].shownName.toStdString());
