@@ -174,13 +174,7 @@ TEST_F(Adding, ALongDropKeepsTheWindowPainting) {
         }
     } recorder;
     f.count->label()->installEventFilter(&recorder);
-    const std::string many = dir / "many";
-    fs::create_directory(many);
-    std::vector<std::string> offered;
-    for (int i = 0; i < 1000; ++i) {
-        offered.push_back(many + "/" + std::to_string(i) + ".ppm");
-        test_support::writeFile(offered.back(), ppmPicture());
-    }
+    const std::vector<std::string> offered = manyPictures(1000);
     // From a slow disk: a tenth of a millisecond a file, so the drop lasts
     // for frames.
     f.count->notify(Attr::Contents, [](const mui::Value &) { std::this_thread::sleep_for(std::chrono::microseconds(100)); });
@@ -211,13 +205,7 @@ TEST_F(Adding, ADropLocksEachFileOnceAndNothingElse) {
 // frame, not each text of each file, and end on the last.
 TEST_F(Adding, ALongDropShowsItsTextsOnceAFrameAndEndsOnTheLast) {
     kestrix::PageFrame &f = show(kestrix::CjpegPage);
-    const std::string many = dir / "many";
-    fs::create_directory(many);
-    std::vector<std::string> offered;
-    for (int i = 0; i < 300; ++i) {
-        offered.push_back(many + "/" + std::to_string(i) + ".ppm");
-        test_support::writeFile(offered.back(), ppmPicture());
-    }
+    const std::vector<std::string> offered = manyPictures(300);
     int statusShown = 0, statusSet = 0;
     QObject::connect(f.status->lineEdit(), &QLineEdit::textChanged, [&] { ++statusShown; });
     f.status->notify(Attr::Contents, [&](const mui::Value &) { ++statusSet; });
