@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libjpeg-turbo-progs netpbm
-  python3 xvfb xauth libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev x11proto-dev desktop-file-utils
+  python3 xvfb xauth libxdamage-dev libxcb1-dev libxcb-xtest0-dev libxcb-keysyms1-dev x11proto-dev desktop-file-utils
   x11-apps xdotool file  # xwd and xdotool for scripts/screenshot.sh, file for a benchmark
 )
 

@@ -5,24 +5,35 @@
 // "ratio" is the drop's time over file's (target: at most 1.0). The fitted
 // complexity over N should stay close to N. BM_HeapOfAFullList drops N PPMs
 // and reports the heap the filled list holds over the empty one.
+//
+// At the end, the figure for the table: a drop of 10,000 PPMs against `file
+// --mime-type` over them (target 0.3x), and against the I/O floor, what any
+// reader of their types must do (lstat, realpath, open, two preads and close
+// a file; target 3x), in alternating rounds, medians compared. Run under
+// Xvfb on the real platform (bench/run.sh), the window paints as it would
+// on a display.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QProcess>
 #include <QUrl>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "file_drop.h"
 #include "pages/pause_clock.h"
@@ -106,9 +117,11 @@ struct Window {
     ~Window() { gui.reset(); }
     mui::List &list() { return *gui->pages->page(kestrix::CjpegPage).frame.list; }
     void empty() {
+        // From the end and quiet: the emptying between drops stays short.
         mui::List &l = list();
-        for (long i = 0; i < l.count(); ++i) l.select(i, true);
-        l.remove(mui::List::RemoveSelected);
+        l.set(mui::Attr::Quiet, true);
+        while (l.count() > 0) l.remove(mui::List::RemoveLast);
+        l.set(mui::Attr::Quiet, false);
     }
     void drop(const QList<QUrl> &urls) { test_support::dropUrls(gui->win->mainWindow()->windowHandle(), urls); }
     kestrix::Program program;
@@ -189,6 +202,67 @@ void BM_HeapOfAFullList(benchmark::State &state) {
 }
 BENCHMARK(BM_HeapOfAFullList)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What reading the types of the files costs at the least.
+void ioFloor(const Folder &f) {
+    std::ifstream names(f.names);
+    char head[64], tail[64];
+    for (std::string path; std::getline(names, path);) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) continue;
+        std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+        int fd = open(resolved ? resolved.get() : path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (pread(fd, head, sizeof head, 0) < 0 || pread(fd, tail, sizeof tail, st.st_size > 64 ? st.st_size - 64 : 0) < 0)
+            std::perror("pread");
+        close(fd);
+    }
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void figureOfTheDrop(int rounds) {
+    const Folder &f = folderOf(10000, false);
+    std::vector<double> dropped, told, floor;
+    auto timed = [](auto &&step) {
+        const auto t0 = Clock::now();
+        step();
+        return ms(Clock::now() - t0);
+    };
+    for (int i = 0; i <= rounds; ++i) {  // the first round warms up
+        window->empty();
+        double d = 0, t = 0, io = 0;
+        if (i % 2 == 0) {
+            d = timed([&] { window->drop(f.urls); });
+            t = timed([&] { fileMimeTypes(f); });
+            io = timed([&] { ioFloor(f); });
+        } else {
+            io = timed([&] { ioFloor(f); });
+            t = timed([&] { fileMimeTypes(f); });
+            d = timed([&] { window->drop(f.urls); });
+        }
+        if (window->list().count() != f.pictures) {
+            std::fprintf(stderr, "adding_bench: the list does not hold every PPM\n");
+            return;
+        }
+        if (i == 0) continue;
+        dropped.push_back(d);
+        told.push_back(t);
+        floor.push_back(io);
+    }
+    const double d = median(dropped), t = median(told), io = median(floor);
+    std::printf("A drop of 10,000 PPMs: %.1f ms; file --mime-type: %.1f ms; the I/O floor: %.1f ms (%.1fx); "
+                "medians of %d rounds on %s\n",
+                d, t, io, d / io, rounds, QGuiApplication::platformName().toUtf8().constData());
+    std::printf("FIGURE\tDrop of 10,000 PPMs\t%.1f\t%.1f\t%.3f\t%.2f\n", d, t, d / t, 0.3);
+    std::printf("FIGURE\tDrop of 10,000 PPMs, I/O floor\t%.1f\t%.1f\t%.3f\t%.2f\n", d, io, d / io, 3.0);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -201,6 +275,7 @@ int main(int argc, char **argv) {
         Window made;
         window = &made;
         benchmark::RunSpecifiedBenchmarks();
+        figureOfTheDrop(7);
         window = nullptr;
     }
     benchmark::Shutdown();

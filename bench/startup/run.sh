@@ -1,6 +1,10 @@
 #!/bin/sh
 # Start-up and idle memory of Kestrix against a minimal Qt 6 Widgets program
-# that opens one window, side by side in one run:
+# that opens one window with a label and a line edit, side by side in one run:
+#   painted   the time from the start (exec) to the main window painted: the
+#             last drawing that covers half of it or more before the program
+#             rests, as the X server's DAMAGE extension reports it to a
+#             watching client (window_watch.c);
 #   start-up  the time from the start (exec) to the main window shown, that
 #             is, to the MapNotify of the program's window as an X client
 #             watching the root window receives it (window_watch.c: event
@@ -11,10 +15,10 @@
 # Both run under a private Xvfb without a window manager, with fresh settings
 # and the same environment, in interleaved repetitions (A B B A ...) after one
 # warm-up run each; the medians are compared.
-# Targets: start-up at most 1.25x, idle RSS at most 1.5x the minimal program.
-# For reference, the minimal program with one line of text in its window is
-# measured alongside (no target): the first text shown also sets up the fonts,
-# which an empty window never does.
+# Targets: painted and shown at most 1.25x, idle RSS at most 1.5x the minimal
+# program. For reference, the minimal program with an empty window is
+# measured alongside (no target). The painted figure is also reported as a
+# FIGURE line for bench/run.sh's table.
 #
 #   bench/startup/run.sh [repetitions] [build folder]    default: 21, build-bench
 #
@@ -64,7 +68,7 @@ round() {  # the three, in the order given
         case $name in
             kestrix) measure kestrix "$kestrix" ;;
             minimal) measure minimal "$minimal" ;;
-            label) measure label "$minimal" --label ;;
+            label) measure label "$minimal" --empty ;;
         esac
     done
 }
@@ -94,8 +98,12 @@ report() {  # what unit column target scale
         printf "%s: ratio %.2fx (target at most %.2fx: %s)\n", what, ratio, target, ratio <= target ? "met" : "MISSED"
         printf "    kestrix                   %7.1f %s  (%s)\n", k / scale, unit, kr
         printf "    minimal window            %7.1f %s  (%s)\n", m / scale, unit, mr
-        printf "    minimal window with text  %7.1f %s  (%s)  kestrix to it: %.2fx\n", l / scale, unit, lr, k / l
+        printf "    minimal empty window      %7.1f %s  (%s)  kestrix to it: %.2fx\n", l / scale, unit, lr, k / l
     }'
+}
+figure() {  # name column target
+    awk -v name="$1" -v k="$(median "$work/kestrix" "$2")" -v m="$(median "$work/minimal" "$2")" -v target="$3" \
+        'BEGIN { printf "FIGURE\t%s\t%.2f\t%.2f\t%.3f\t%.2f\n", name, k, m, k / m, target }'
 }
 
 echo "Start-up and idle memory: medians (ranges) of $repetitions interleaved runs each"
@@ -103,5 +111,7 @@ for name in kestrix minimal label; do
     printf '%s window %s  ' "$name" "$(cut -d' ' -f3 "$work/$name" | sort -u | tr '\n' ' ')"
 done
 echo
+report "Start-up, exec to main window painted" ms 4 1.25 1
 report "Start-up, exec to main window shown" ms 1 1.25 1
 report "Idle RSS, window shown" MiB 2 1.50 1024
+figure "Start-up to window painted" 4 1.25

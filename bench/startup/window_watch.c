@@ -7,7 +7,15 @@
  * processor time for the settle time (its start-up is over), it prints one
  * line and ends the program with SIGINT:
  *
- *     <ms from the start to the MapNotify of that window> <idle RSS in KiB> <width>x<height>
+ *     <ms from the start to the MapNotify of that window> <idle RSS in KiB> <width>x<height> <ms to painted>
+ *
+ * "Painted" is the last drawing into that window since it was mapped that
+ * covers at least half of it, as the server's DAMAGE extension reports it (a
+ * damage object is made on each window of the program the moment its
+ * MapNotify arrives): the window as the user then sees it, with whatever the
+ * program drew once more after its first paint (the first drawing right
+ * after the map is only the window's background). A blinking text cursor
+ * draws far less than half a window. -1 when none was seen.
  *
  * "That window" is the one still mapped when the program has settled, so a
  * splash window shown and taken down during start-up does not count.
@@ -20,6 +28,7 @@
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -37,8 +46,10 @@ enum { MAX_WINDOWS = 64 };
 
 struct Shown {
     Window window;
-    double mappedAt; /* ms since the start */
+    double mappedAt;  /* ms since the start */
+    double paintedAt; /* -1: not since it was mapped */
     int mapped;
+    Damage damage;
 };
 
 static struct timespec started;
@@ -117,6 +128,11 @@ int main(int argc, char **argv) {
     }
     XSetErrorHandler(ignoreErrors);
     Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        fprintf(stderr, "window_watch: the X server has no DAMAGE extension\n");
+        return 1;
+    }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
@@ -149,6 +165,20 @@ int main(int argc, char **argv) {
             XEvent event;
             XNextEvent(display, &event);
             double at = msSinceStart();
+            if (event.type == damageEvent + XDamageNotify) {
+                const XDamageNotifyEvent *d = (const XDamageNotifyEvent *)&event;
+                for (int i = 0; i < windows; ++i) {
+                    if (shown[i].window != d->drawable || !shown[i].mapped) continue;
+                    long area = (long)d->area.width * d->area.height;
+                    long whole = (long)d->geometry.width * d->geometry.height;
+                    if (verbose)
+                        fprintf(stderr, "%8.2f ms  window 0x%lx drawn %dx%d+%d+%d of %dx%d\n", at,
+                                (unsigned long)d->drawable, d->area.width, d->area.height, d->area.x, d->area.y,
+                                d->geometry.width, d->geometry.height);
+                    if (2 * area >= whole) shown[i].paintedAt = at;
+                }
+                continue;
+            }
             Window w = event.type == MapNotify ? event.xmap.window
                        : event.type == UnmapNotify ? event.xunmap.window
                                                    : 0;
@@ -158,9 +188,12 @@ int main(int argc, char **argv) {
             if (event.type == MapNotify) {
                 if (i == windows) {
                     if (windows == MAX_WINDOWS || !ofProcess(display, w, netWmPid, pid)) continue;
-                    shown[windows++].window = w;
+                    shown[windows].window = w;
+                    shown[windows++].damage = XDamageCreate(display, w, XDamageReportRawRectangles);
+                    XFlush(display);
                 }
                 shown[i].mappedAt = at;
+                shown[i].paintedAt = -1;
                 shown[i].mapped = 1;
             } else if (i < windows) {
                 shown[i].mapped = 0;
@@ -189,7 +222,7 @@ int main(int argc, char **argv) {
             XWindowAttributes a;
             int width = 0, height = 0;
             if (XGetWindowAttributes(display, shown[last].window, &a)) width = a.width, height = a.height;
-            printf("%.2f %ld %dx%d\n", shown[last].mappedAt, rssKib(pid), width, height);
+            printf("%.2f %ld %dx%d %.2f\n", shown[last].mappedAt, rssKib(pid), width, height, shown[last].paintedAt);
             status = 0;
             break;
         }

@@ -30,10 +30,7 @@ void catchUp() {
     last = Clock::now();
 }
 
-bool isFile(BPTR lock) {
-    FileInfoBlock fib;
-    return lock && Examine(lock, &fib) && fib.fib_DirEntryType < 0;
-}
+bool examineFile(BPTR lock, FileInfoBlock &fib) { return lock && Examine(lock, &fib) && fib.fib_DirEntryType < 0; }
 
 bool sameFullName(const oListData &a, const oListData &b) {
     return Stricmp(entryFullName(a).c_str(), entryFullName(b).c_str()) == 0;
@@ -57,26 +54,8 @@ void addUnlessListed(mui::List &list, std::string name, std::string type, std::s
     }
 }
 
-}  // namespace
-
-int32_t countobj(const char *path, const PageList &page) {
-    FileLock lock(path, ACCESS_READ);
-    if (!isFile(lock.get())) return 0;
-    intypes(lock.get(), getpathdir(lock.get()), page);
-    return 0;
-}
-
-std::string getpathdir(BPTR lock) {
-    FileLock parent(ParentDir(lock));
-    std::string dir = lockName(parent.get());
-    // The root already ends with its separator.
-    if (!dir.empty() && dir.back() != '/' && dir.back() != ':') dir += '/';
-    return dir;
-}
-
-int32_t intypes(BPTR lock, const std::string &dir, const PageList &page) {
-    FileInfoBlock fib;
-    if (!lock || !Examine(lock, &fib) || fib.fib_DirEntryType >= 0) return 0;
+// intypes once the lock is known to be a file's, examined as fib.
+void addExamined(BPTR lock, const FileInfoBlock &fib, const std::string &dir, const PageList &page) {
     const std::string full = dir + fib.fib_FileName;
     const std::string name = FilePart(full.c_str());
     page.status->set(mui::Attr::Contents, "Get datatype picture for: " + name + "...");
@@ -90,6 +69,30 @@ int32_t intypes(BPTR lock, const std::string &dir, const PageList &page) {
     if (page.refusesType(type.c_str()) == FALSE) addUnlessListed(*page.list, name, type, dir);
     page.status->set(mui::Attr::Contents,
                      "Finished. " + std::to_string(vnumlist(page.list)) + " file(s) to process.");
+}
+
+}  // namespace
+
+int32_t countobj(const char *path, const PageList &page) {
+    FileLock lock(path, ACCESS_READ);
+    FileInfoBlock fib;
+    // Examined once: what it is, and its name for the list.
+    if (!examineFile(lock.get(), fib)) return 0;
+    addExamined(lock.get(), fib, getpathdir(lock.get()), page);
+    return 0;
+}
+
+std::string getpathdir(BPTR lock) {
+    FileLock parent(ParentDir(lock));
+    std::string dir = lockName(parent.get());
+    // The root already ends with its separator.
+    if (!dir.empty() && dir.back() != '/' && dir.back() != ':') dir += '/';
+    return dir;
+}
+
+int32_t intypes(BPTR lock, const std::string &dir, const PageList &page) {
+    FileInfoBlock fib;
+    if (examineFile(lock, fib)) addExamined(lock, fib, dir, page);
     return 0;
 }
 

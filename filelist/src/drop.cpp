@@ -1,25 +1,31 @@
 #include "filelist/drop.h"
 
+#include <chrono>
 #include <string>
 
 #include "filelist/add_file.h"
-#include "file_lock.h"
 #include "filelist/list_entry.h"
 #include "quiet_list.h"
 #include "whole_names.h"
 #include "common/program_hooks.h"
 #include "toolkit/list.h"
+#include "toolkit/paced_showing.h"
 #include "toolkit/window.h"
 
 namespace kestrix {
 
 namespace {
 
-// The icon's full name: its directory's full name and its own name.
-std::string iconPath(const std::string &dir, const std::string &name) {
-    FileLock lock(dir.c_str(), ACCESS_READ);
-    return addPart(lock ? lockName(lock.get()) : dir, name.c_str());
-}
+// The GUI paints at most this often while a drop is looked at (see
+// catchUp): the status string and the count display show their latest text
+// then, not each text of each file, whose layout would cost more than the
+// file.
+constexpr std::chrono::milliseconds kShownEvery{16};
+
+// The icon's path: its directory and its own name. Its full name is found
+// when countobj locks it, which resolves the whole path once; locking the
+// directory first as well would resolve it twice.
+std::string iconPath(const std::string &dir, const std::string &name) { return addPart(dir, name.c_str()); }
 
 }  // namespace
 
@@ -39,6 +45,7 @@ uintptr_t appMsgFunc(Hook *hook, void *windowArg, void *) {
     long lastInsert = page->list->getNumber(mui::Attr::InsertPosition);
     {
         QuietList quiet(*page->list);
+        mui::PacedShowing paced({page->status, page->count}, kShownEvery);
         long icon = 0;
         for (const auto &[dir, name] : message.args) {
             page->count->set(mui::Attr::Contents, std::to_string(++icon));

@@ -97,8 +97,9 @@ BPTR ParentDir(BPTR b) {
         return 0;
     }
     size_t slash = lock->path.rfind('/');
-    std::string parent = slash == 0 ? "/" : lock->path.substr(0, slash);
-    return toBptr(lockHostPath(parent, SHARED_LOCK));
+    // Every lock holds a resolved path, and so its parent is one: resolving
+    // it again (a look at each of its parts) would find the same.
+    return toBptr(new DosLock{slash == 0 ? "/" : lock->path.substr(0, slash), SHARED_LOCK, false});
 }
 
 int32_t Examine(BPTR b, struct FileInfoBlock *fib) {

@@ -57,6 +57,18 @@ protected:
         ASSERT_TRUE(test_support::dropUrls(gui->win->mainWindow()->windowHandle(), urls)) << "the window takes file URLs";
     }
 
+    // count PPMs in a folder of their own, "0.ppm" onwards.
+    std::vector<std::string> manyPictures(int count) {
+        const std::string many = dir / "many";
+        std::filesystem::create_directory(many);
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(many + "/" + std::to_string(i) + ".ppm");
+            test_support::writeFile(paths.back(), ppmPicture());
+        }
+        return paths;
+    }
+
     // The list's entries in list order, as "full name|type".
     static std::vector<std::string> entries(const kestrix::PageFrame &f) {
         std::vector<std::string> all;

@@ -3,11 +3,16 @@
 // what the file holds, each file once.
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
+#include <chrono>
 #include <set>
+#include <string_view>
+#include <thread>
 
 #include "adding_fixture.h"
 #include "modal_answers.h"
+#include "platform/testing.h"
 #include "toolkit/lamp.h"
 #include "toolkit/popobject.h"
 
@@ -169,13 +174,10 @@ TEST_F(Adding, ALongDropKeepsTheWindowPainting) {
         }
     } recorder;
     f.count->label()->installEventFilter(&recorder);
-    const std::string many = dir / "many";
-    fs::create_directory(many);
-    std::vector<std::string> offered;
-    for (int i = 0; i < 1000; ++i) {
-        offered.push_back(many + "/" + std::to_string(i) + ".ppm");
-        test_support::writeFile(offered.back(), ppmPicture());
-    }
+    const std::vector<std::string> offered = manyPictures(1000);
+    // From a slow disk: a tenth of a millisecond a file, so the drop lasts
+    // for frames.
+    f.count->notify(Attr::Contents, [](const mui::Value &) { std::this_thread::sleep_for(std::chrono::microseconds(100)); });
     drop(offered);
     f.count->label()->removeEventFilter(&recorder);
     EXPECT_EQ(f.list->count(), 1000);
@@ -183,6 +185,38 @@ TEST_F(Adding, ALongDropKeepsTheWindowPainting) {
     runningCounts.erase("");
     runningCounts.erase("1000");
     EXPECT_GE(runningCounts.size(), 2u) << "painted while the drop went on";
+}
+
+// Each dropped path is resolved once, when its file is locked (a link in
+// its folder's path still leads to the real folder); its folder is not
+// locked on its own first.
+TEST_F(Adding, ADropLocksEachFileOnceAndNothingElse) {
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    fs::create_directory_symlink(dir.path(), dir / "linked");
+    std::vector<std::string> locked;
+    platform::testing::setLockTrace([&](std::string_view name) { locked.emplace_back(name); });
+    drop({dir / "linked/picture.ppm", text, folder});
+    platform::testing::setLockTrace(nullptr);
+    EXPECT_EQ(locked, (std::vector<std::string>{dir / "linked/picture.ppm", text, folder}));
+    EXPECT_EQ(entries(f), (std::vector<std::string>{ppm + "|PPM"}));
+}
+
+// The status string and the count display show their texts at most once a
+// frame, not each text of each file, and end on the last.
+TEST_F(Adding, ALongDropShowsItsTextsOnceAFrameAndEndsOnTheLast) {
+    kestrix::PageFrame &f = show(kestrix::CjpegPage);
+    const std::vector<std::string> offered = manyPictures(300);
+    int statusShown = 0, statusSet = 0;
+    QObject::connect(f.status->lineEdit(), &QLineEdit::textChanged, [&] { ++statusShown; });
+    f.status->notify(Attr::Contents, [&](const mui::Value &) { ++statusSet; });
+    const auto start = std::chrono::steady_clock::now();
+    drop(offered);
+    const auto frames = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start) /
+                            std::chrono::milliseconds(16) + 2;
+    EXPECT_EQ(statusSet, 600) << "two texts a file, as always";
+    EXPECT_LE(statusShown, frames) << "shown once a frame at most";
+    EXPECT_EQ(f.status->lineEdit()->text().toStdString(), "Finished. 300 file(s) to process.");
+    EXPECT_EQ(f.count->label()->text().toStdString(), "300");
 }
 
 TEST_F(Adding, ADropBringsTheMainWindowToTheFront) {

@@ -120,7 +120,7 @@ std::vector<std::string> UserSession::environment() const {
     // under LeakSanitizer Qt's accessibility bridge then at times leaves its
     // D-Bus thread behind at exit.
     return {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY",
-            "XDG_CONFIG_HOME=" + config, "XDG_RUNTIME_DIR=" + root + "/runtime",
+            "XDG_CONFIG_HOME=" + config, "XDG_CACHE_HOME=" + root + "/cache", "XDG_RUNTIME_DIR=" + root + "/runtime",
             "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
                 "suppressions=" LSAN_SUPPRESSIONS,
             "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +

@@ -98,8 +98,10 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
     QByteArray uriList;
     for (const std::string &path : paths) uriList += test_support::fileUri(path) + "\r\n";
     uriList += test_support::fileUri(paths.front()) + "\r\n";  // once is enough
+    // The status field shows a name at most once a frame, looked at as the
+    // lamp changes.
     std::vector<QString> statusShown;
-    f.status->notify(mui::Attr::Contents, [&](const mui::Value &) { statusShown.push_back(f.status->lineEdit()->text()); });
+    f.lamp->notify(mui::Attr::Color, [&](const mui::Value &) { statusShown.push_back(f.status->lineEdit()->text()); });
     ASSERT_TRUE(test_support::dropUriList(gui->win->mainWindow()->windowHandle(), uriList));
     runLoop();
 
@@ -115,9 +117,17 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
         ASSERT_LT(row, f.list->count()) << "entered as its bytes";
         EXPECT_EQ(shownCell(f, int(row), 0), d.shownName.toStdString());
         EXPECT_EQ(shownCell(f, int(row), 2), (QString::fromStdString(dir.path()) + "/" + d.shownFolder + "/").toStdString());
-        EXPECT_NE(std::find(statusShown.begin(), statusShown.end(), "Get datatype picture for: " + d.shownName + "..."),
-                  statusShown.end());
     }
+    // Each name it showed, as the list shows it; the first one at least.
+    for (const QString &text : statusShown) {
+        if (!text.startsWith("Get datatype picture for: ")) continue;
+        EXPECT_TRUE(std::any_of(dropped().begin(), dropped().end(),
+                                [&](const Dropped &d) { return text == "Get datatype picture for: " + d.shownName + "..."; }))
+            << text.toStdString();
+    }
+    EXPECT_NE(std::find(statusShown.begin(), statusShown.end(),
+                        "Get datatype picture for: " + dropped().front().shownName + "..."),
+              statusShown.end());
 
     // The batch: the tool gets each name's bytes, and writes beside it.
     // (Without a comment wrjpgcom would wait for one typed into its console.)
@@ -134,7 +144,7 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
     std::vector<QString> batchShown;
     f.lamp->notify(mui::Attr::Color, [&](const mui::Value &) { batchShown.push_back(f.status->lineEdit()->text()); });
     run(f.popStart);
-    // (The cjpeg front also asks the installed cjpeg for its usage.)
+    // (The cjpeg front may also ask the installed cjpeg for its usage, once.)
     const std::vector<ToolRun> runs = test_support::toolRuns(record);
     for (size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(dropped()[i].shownName.toStdString());

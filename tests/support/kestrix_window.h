@@ -30,8 +30,10 @@ namespace gui_test {
 class KestrixWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The window's place and the settings go to a folder of the test's.
+        // The window's place and the settings go to a folder of the test's,
+        // and so does what the cjpeg front learns of the installed cjpeg.
         setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        setenv("XDG_CACHE_HOME", (config / "cache").c_str(), 1);
         runner.then = &shell;
         runner.windowAsleep = [this] { return gui && gui->win->getNumber(mui::Attr::Sleep) != 0; };
         makeGui();

@@ -39,7 +39,10 @@ void FrontTest::SetUp() {
     fs::create_directory(tmp);
     oldPath_ = env("PATH");
     oldTmpdir_ = env("TMPDIR");
+    oldCache_ = env("XDG_CACHE_HOME");
     setenv("TMPDIR", tmp.c_str(), 1);
+    // What the front learns of the installed tool stays with the test.
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     // Started commands get PROGDIR:tools/ first on PATH: the run folder's.
     platform::testing::setProgramDir(KESTRIX_RUN_DIR "/");
 }
@@ -50,6 +53,7 @@ void FrontTest::TearDown() {
     platform::testing::reset();
     restore("PATH", oldPath_);
     restore("TMPDIR", oldTmpdir_);
+    restore("XDG_CACHE_HOME", oldCache_);
     // Whatever ran, the front left no file of its own behind.
     EXPECT_TRUE(fs::is_empty(tmp)) << "temporary files left in " << tmp;
 }

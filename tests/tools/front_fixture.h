@@ -67,10 +67,11 @@ protected:
     test_support::TempDir root{"kestrix-cjpeg"};
     std::string work = root / "work";  // pictures and JPEG files
     std::string tmp = root / "tmp";    // the commands' TMPDIR
+    std::string cache = root / "cache";  // their XDG_CACHE_HOME
 
 private:
     std::pair<int32_t, platform::console::Id> execute(const std::string &line, bool async);
-    std::optional<std::string> oldPath_, oldTmpdir_;
+    std::optional<std::string> oldPath_, oldTmpdir_, oldCache_;
 };
 
 }  // namespace front_test

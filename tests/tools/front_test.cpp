@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "eventually.h"
 #include "front_fixture.h"
@@ -278,13 +281,15 @@ TEST_F(Front, FindsTheInstalledToolPastItselfHoweverPathNamesIt) {
 }
 
 // An installed cjpeg that writes down what it was given: its arguments, one
-// per line, and what it read from its standard input.
+// per line, and what it read from its standard input; a line in `asked` for
+// each time it shows its usage.
 class WithRecordingTool : public Front {
 protected:
     void install(bool listsScale) {
         fs::create_directory(root / "installed");
         script(root / "installed/cjpeg",
-               "case \"$1\" in -h) echo 'usage: cjpeg [switches] [inputfile]' >&2\n" +
+               "case \"$1\" in -h) echo asked >> '" + root / "asked" + "'\n"
+               "echo 'usage: cjpeg [switches] [inputfile]' >&2\n" +
                    std::string(listsScale ? "echo '  -scale M/N     Scale the image by M/N' >&2\n" : "") +
                    "exit 1;; esac\n"
                    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + root / "args" + "'\n"
@@ -297,6 +302,14 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // How often it was asked what it accepts.
+    int asked() {
+        std::ifstream in(root / "asked");
+        int count = 0;
+        for (std::string line; std::getline(in, line);) ++count;
+        return count;
+    }
+    std::string answers() { return cache + "/kestrix/cjpeg-front"; }
 };
 
 using Lines = std::vector<std::string>;
@@ -381,6 +394,107 @@ TEST_F(WithSlowScaler, ASignalToTheFrontAloneEndsItsChildrenToo) {
         EXPECT_TRUE(info.exitCode == 128 + sig || info.exitSignal == sig) << sig << ": " << con::text(id);
         EXPECT_TRUE(eventually([&] { return gone(scaler) && gone(front); })) << sig;
     }
+}
+
+// What the installed tool accepts is learnt once and kept for that program
+// file; 8/8 of a picture it reads needs no question at all.
+TEST_F(WithRecordingTool, TheToolIsAskedOnceWhatItAccepts) {
+    install(false);
+    const std::string ppm = put(Kind::Ppm, "in.ppm"), pbm = put(Kind::Pbm, "in.pbm");
+    const Lines scaled = {"-outfile", "o.jpg"};
+    struct Step {
+        std::string line;
+        int asked;  // questions so far
+        Lines args;
+    } steps[] = {
+        {compress("cjpeg -quality 50 -scale 8/8", "o.jpg", ppm) + " </dev/null", 0,
+         {"-quality", "50", "-outfile", "o.jpg", ppm}},
+        {"cat \"" + ppm + "\" | cjpeg -scale 4/4 -outfile o.jpg", 0, {"-outfile", "o.jpg"}},
+        {compress("cjpeg -scale 8/16", "o.jpg", ppm), 1, scaled},
+        {compress("cjpeg -scale 3/5", "o.jpg", ppm), 1, scaled},
+        {compress("cjpeg -scale 8/8", "o.jpg", pbm), 1, scaled},  // PBM: the tool's answer decides
+        {compress("cjpeg -scale 8/4 -targa", "o.jpg", put(Kind::Targa, "in.tga")), 1, scaled},
+    };
+    for (const Step &step : steps) {
+        Ran ran = run(step.line);
+        ASSERT_EQ(ran.exitCode, 0) << step.line << ": " << ran.text;
+        EXPECT_EQ(asked(), step.asked) << step.line;
+        EXPECT_EQ(args(), step.args) << step.line;
+    }
+}
+
+TEST_F(WithRecordingTool, AToolChangedInAnyWayIsAskedAgain) {
+    install(false);
+    const std::string tga = put(Kind::Targa, "in.tga"), line = compress("cjpeg -scale 8/16 -targa", "o.jpg", tga) + " </dev/null";
+    const std::string tool = root / "installed/cjpeg";
+    ASSERT_EQ(run(line).exitCode, 0);
+    ASSERT_EQ(asked(), 1);
+    struct Change {
+        const char *what;
+        std::function<void()> make;
+        bool scales;  // the changed tool scales by itself
+    } changes[] = {
+        {"another program there", [&] { install(true); }, true},
+        {"only its time", [&] { fs::last_write_time(tool, fs::last_write_time(tool) - std::chrono::hours(1)); }, true},
+        {"put back as it was, a new file", [&] { fs::remove(tool); install(false); }, false},
+    };
+    int questions = 1;
+    for (const Change &change : changes) {
+        change.make();
+        Ran ran = run(line);
+        ASSERT_EQ(ran.exitCode, 0) << change.what << ": " << ran.text;
+        EXPECT_EQ(asked(), ++questions) << change.what;
+        EXPECT_EQ(args().size(), change.scales ? 6u : 2u) << change.what;  // with -scale and -targa, or neither
+        ASSERT_EQ(run(line).exitCode, 0);
+        EXPECT_EQ(asked(), questions) << change.what << ": asked once";
+    }
+}
+
+TEST_F(WithRecordingTool, ADamagedAnswerFileIsIgnoredAndMadeWhole) {
+    install(true);
+    const std::string tga = put(Kind::Targa, "in.tga"), line = compress("cjpeg -scale 8/16 -targa", "o.jpg", tga) + " </dev/null";
+    ASSERT_EQ(run(line).exitCode, 0);
+    const std::string good = readFile(answers());
+    ASSERT_EQ(asked(), 1);
+    // The same entry with its answer turned over: a wrong answer kept would show.
+    std::string flipped = good;
+    flipped[flipped.find('\n') + 1] = '0';
+    struct Damage {
+        const char *what;
+        std::function<void()> make;
+    } damages[] = {
+        {"cut short", [&] { writeFile(answers(), good.substr(0, good.find('\n') + 4)); }},
+        {"no header", [&] { writeFile(answers(), good.substr(good.find('\n') + 1)); }},
+        {"another header", [&] { writeFile(answers(), "kestrix cjpeg-front answers 2" + good.substr(good.find('\n'))); }},
+        {"an answer out of range", [&] { writeFile(answers(), std::string(good).replace(good.find('\n') + 1, 1, "7")); }},
+        {"junk", [&] { writeFile(answers(), std::string(4096, '\xff')); }},
+        {"too big", [&] { writeFile(answers(), good + std::string(100000, '\n')); }},
+        {"empty", [&] { writeFile(answers(), ""); }},
+        {"a FIFO", [&] { fs::remove(answers()); ASSERT_EQ(mkfifo(answers().c_str(), 0600), 0); }},
+    };
+    int questions = 1;
+    for (const Damage &damage : damages) {
+        damage.make();
+        Ran ran = run(line);
+        ASSERT_EQ(ran.exitCode, 0) << damage.what << ": " << ran.text;
+        EXPECT_EQ(args().size(), 6u) << damage.what;
+        EXPECT_EQ(asked(), ++questions) << damage.what;
+        EXPECT_EQ(readFile(answers()), good) << damage.what;
+    }
+    // A folder in its place: asked every time, nothing left beside it.
+    fs::remove(answers());
+    fs::create_directory(answers());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(run(line).exitCode, 0);
+        EXPECT_EQ(asked(), ++questions);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache + "/kestrix"), fs::directory_iterator()), 1);
+    // Kept and believed: the answer in the file is what the front goes by.
+    fs::remove(answers());
+    writeFile(answers(), flipped);
+    ASSERT_EQ(run(line).exitCode, 0);
+    EXPECT_EQ(asked(), questions);
+    EXPECT_EQ(args(), (Lines{"-outfile", "o.jpg"}));
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_P(XdndNames, NamesThatAreNoUtf8EnterAndTheBatchRunsTheToolOnTheirBytes) {
 
     ASSERT_TRUE(eventually([&] { return !linesOf(*target, "done").empty(); }, std::chrono::seconds(60)))
         << target->output();
-    // (The cjpeg front also asks the installed cjpeg for its usage.)
+    // (The cjpeg front may also ask the installed cjpeg for its usage, once.)
     const std::vector<test_support::ToolRun> runs = test_support::toolRuns(record);
     for (const std::string &path : paths) {
         SCOPED_TRACE(path);

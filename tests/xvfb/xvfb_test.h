@@ -17,7 +17,8 @@
 inline std::vector<std::string> xEnvironment(const XServer &server, const std::filesystem::path &home) {
     const char *lsan = std::getenv("LSAN_OPTIONS");
     return {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb", "-WAYLAND_DISPLAY",
-            "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+            "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
             "LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
                 "suppressions=" LSAN_SUPPRESSIONS};
 }

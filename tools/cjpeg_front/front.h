@@ -7,7 +7,8 @@
 // input is decoded where cjpeg would need a format of its own (Targa, BMP,
 // GIF), scaled to ceil(w*M/N) by ceil(h*M/N) and compressed by the installed
 // tool with the other switches in their order. An installed cjpeg whose usage
-// lists -scale gets everything as it stands.
+// lists -scale gets everything as it stands (but for M = N of a picture it
+// reads, which needs no question to the tool: it gets the line without it).
 #pragma once
 
 #include <string>
