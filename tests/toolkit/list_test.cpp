@@ -372,6 +372,23 @@ TEST_F(ListTest, AColumnFitsItsWidestTextMeasuredOnlyAsEntriesEnter) {
     EXPECT_EQ(view()->columnWidth(0), narrow);
 }
 
+// Whatever its letters (wide ones, kerned pairs, text beyond ASCII), the
+// widest name is shown whole.
+TEST_F(ListTest, TheWidestNameIsShownWholeWhateverItsLetters) {
+    show();
+    const QFontMetrics metrics = view()->fontMetrics();
+    for (const char *name : {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.ppm", "AVAVAVAVAVTaTaTaTaYoYoYoYoWAWAWAWA.ppm",
+                             "caf\xc3\xa9_\xe2\x80\x94_\xe6\x97\xa5\xe6\x9c\xac_photos_of_the_summer.ppm",
+                             "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii.ppm"}) {
+        SCOPED_TRACE(name);
+        while (list->count() > 0) list->remove(0);
+        add({"m1", name});
+        ASSERT_EQ(model()->rowCount(), 2);
+        const int row = shown()[0] == name ? 0 : 1;
+        EXPECT_GT(view()->visualRect(model()->index(row, 0)).width(), metrics.horizontalAdvance(QString::fromUtf8(name)));
+    }
+}
+
 TEST_F(ListTest, QuietKeepsTheColumnsAndTheFirstRowShown) {
     Names names = numbered("m", 100, 100);
     for (std::string &n : names) list->insertSorted(n.data());

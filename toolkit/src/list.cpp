@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/exec.h"
@@ -456,11 +457,36 @@ void List::measure(void *entry) {
     const int margins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
     const QFontMetrics metrics = v->fontMetrics();
     std::vector<int> &widths = entryWidths_[entry];
+    lastMeasured_.resize(columnWidths_.size(), {std::string(), -1});
     for (size_t c = 0; c < columnWidths_.size(); ++c) {
-        const int w = metrics.horizontalAdvance(QString::fromUtf8(texts[c] ? texts[c] : "")) + margins;
+        auto &[lastText, lastWidth] = lastMeasured_[c];
+        const char *text = texts[c] ? texts[c] : "";
+        if (lastWidth < 0 || lastText != text) {
+            lastText = text;
+            lastWidth = textWidth(metrics, text) + margins;
+        }
+        const int w = lastWidth;
         widths.push_back(w);
         ++columnWidths_[c][w];
     }
+}
+
+int List::textWidth(const QFontMetrics &metrics, const char *text) {
+    const QFont font = view()->font();
+    if (asciiAdvances_[' '] == 0 || font != asciiFont_) {
+        asciiFont_ = font;
+        // Fractional: rounding each of many narrow letters would fall short.
+        const QFontMetricsF exact(font, view());
+        for (int c = ' '; c < 127; ++c) asciiAdvances_[size_t(c)] = exact.horizontalAdvance(QChar(c));
+    }
+    qreal width = 0;
+    for (const char *p = text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        // Kerning moves a pair by a pixel at most, which the margins hold.
+        if (c < ' ' || c >= 127) return metrics.horizontalAdvance(QString::fromUtf8(text));
+        width += asciiAdvances_[c];
+    }
+    return int(std::ceil(width));
 }
 
 void List::forget(void *entry) {
@@ -479,9 +505,15 @@ void List::fitColumns() {
     if (!v || !v->attached() || frozen_) return;
     QHeaderView *titles = v->horizontalHeader();
     fitting_ = true;
-    for (size_t c = 0; c < columnWidths_.size() && int(c) < titles->count(); ++c) {
+    if (titleWidths_.size() != columnWidths_.size()) {
+        titleWidths_.clear();
+        for (size_t c = 0; c < columnWidths_.size() && int(c) < titles->count(); ++c)
+            titleWidths_.push_back(titles->sectionSizeHint(int(c)));
+    }
+    for (size_t c = 0; c < titleWidths_.size(); ++c) {
         const int widest = columnWidths_[c].empty() ? 0 : columnWidths_[c].rbegin()->first;
-        titles->resizeSection(int(c), std::max({widest, titles->sectionSizeHint(int(c)), userWidths_[c]}));
+        const int width = std::max({widest, titleWidths_[c], userWidths_[c]});
+        if (titles->sectionSize(int(c)) != width) titles->resizeSection(int(c), width);
     }
     fitting_ = false;
 }

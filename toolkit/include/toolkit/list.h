@@ -31,6 +31,8 @@
 // (read only; InsertPosition is -1 until the first insertion), ShortHelp.
 #pragma once
 
+#include <array>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -139,6 +141,16 @@ private:
     std::vector<std::map<int, long>> columnWidths_;
     std::unordered_map<void *, std::vector<int>> entryWidths_;
     std::unordered_set<void *> unmeasured_;  // entered while quiet
+    // Per column: the text measured last and its width, since neighbours
+    // often share one (the picture type); the titles' own widths, once.
+    std::vector<std::pair<std::string, int>> lastMeasured_;
+    std::vector<int> titleWidths_;
+    // The advances of the printable ASCII characters in the list's font:
+    // such a text's width is their sum, without shaping it (which would
+    // cost most of a long drop).
+    QFont asciiFont_;
+    std::array<qreal, 128> asciiAdvances_{};
+    int textWidth(const QFontMetrics &metrics, const char *text);
     std::vector<int> userWidths_;            // set by dragging a title's edge; 0 if not
     bool fitting_ = false;
 };
