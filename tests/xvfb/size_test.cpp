@@ -1,11 +1,14 @@
 // The main window's size on a real display, as a window manager reads it:
 // "Multi Files: " on makes the window taller where the page needs the room,
 // and off makes it as it was; a window made taller by its user keeps the
-// page's rows where they were, the room going below them.
+// page's rows where they were, the room going below them. The window paints
+// its pages once when it opens.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <chrono>
 
 #include "eventually.h"
 #include "xvfb_test.h"
@@ -13,7 +16,7 @@
 namespace {
 
 // Page numbers, left to right.
-constexpr int kCjpegPage = 0, kDjpegPage = 1, kJpegtranPage = 2;
+constexpr int kCjpegPage = 0, kDjpegPage = 1, kJpegtranPage = 2, kPages = 5;
 
 class WindowSize : public XvfbTest {
 protected:
@@ -92,6 +95,20 @@ TEST_F(WindowSize, AWindowMadeTallerKeepsThePagesRowsWhereTheyWereAndTheRoomBelo
         ASSERT_TRUE(eventually([&] { return lastLine("rows ").at(0) == taller; })) << probe->output();
         const std::vector<int> after = lastLine("rows ");
         EXPECT_EQ(std::vector<int>(after.begin() + 1, after.end()), std::vector<int>(before.begin() + 1, before.end()));
+        EXPECT_EQ(probe->interrupt(), 0) << probe->output();
+    }
+}
+
+TEST_F(WindowSize, OpensWithThePagePaintedOnceInItsPlaces) {
+    for (int page = 0; page < kPages; ++page) {
+        SCOPED_TRACE(page);
+        main = {};
+        ASSERT_TRUE(start(page));
+        const std::vector<int> rows = lastLine("rows ");
+        // Long enough for a second paint to follow, were one to come.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(lastLine("painted "), std::vector<int>{1}) << probe->output();
+        EXPECT_EQ(lastLine("rows "), rows);
         EXPECT_EQ(probe->interrupt(), 0) << probe->output();
     }
 }

@@ -32,6 +32,8 @@ namespace {
 constexpr std::chrono::milliseconds kSleepingPaintInterval{100};
 // How long an opening window waits at most for the display to show it.
 constexpr std::chrono::milliseconds kShownLimit{1000};
+// How many levels of nested layouts settle before a window first paints.
+constexpr int kLayoutRounds = 8;
 }  // namespace
 
 // The close gadget asks; the program decides (through CloseRequest).
@@ -169,6 +171,16 @@ void Window::openDrawn() {
     window_->repaint();
 }
 
+void Window::settleLayouts() {
+    // A shown window's nested layouts (a register's pages among them) take
+    // their turns one level at a time, each turn, and what its widgets
+    // posted on being shown, left for the next round of the event loop:
+    // left there, the first paint came before the last of them and a second
+    // paint of the whole window followed. They settle here instead, before
+    // the display asks for the first paint.
+    for (int round = 0; round < kLayoutRounds; ++round) QCoreApplication::sendPostedEvents();
+}
+
 void Window::setMenuStrip(std::unique_ptr<MenuStrip> menu) {
     menu_ = menu.get();
     window_->setMenuBar(menu->menuBar());
@@ -275,6 +287,7 @@ void Window::apply(Attr attr, const Value &value) {
             restorePlace();
             if (desc_.centred) centre();
             window_->show();
+            settleLayouts();
             window_->raise();
         } else {
             if (window_->isVisible()) keepPlace();

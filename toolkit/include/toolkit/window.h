@@ -69,6 +69,7 @@ protected:
 private:
     class Frame;
     void restorePlace();
+    void settleLayouts();
     void centre();
     void keepPlace();
     Description desc_;
