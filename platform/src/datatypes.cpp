@@ -82,13 +82,17 @@ bool isRegularFile(const struct stat &st) {
 
 // The recogniser's verdict on the file at path; null with IoErr set when it
 // cannot be read or has no datatype.
-const DataTypeHeader *recogniseFile(const std::string &path) {
+// examinedRegular: the lock was just examined as a regular file's.
+const DataTypeHeader *recogniseFile(const std::string &path, bool examinedRegular) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        setIoErrFromErrno(errno);
-        return nullptr;
+    // Before opening: a device may act on being opened.
+    if (!examinedRegular) {
+        if (::stat(path.c_str(), &st) != 0) {
+            setIoErrFromErrno(errno);
+            return nullptr;
+        }
+        if (!isRegularFile(st)) return nullptr;
     }
-    if (!isRegularFile(st)) return nullptr;  // before opening: a FIFO would wait for a writer
     ReadOnlyFile file(path);
     if (file.fd() < 0) return nullptr;
     if (::fstat(file.fd(), &st) != 0 || !isRegularFile(st)) return nullptr;
@@ -127,7 +131,7 @@ struct DataType *ObtainDataTypeA(uint32_t type, APTR handle, const struct TagIte
         SetIoErr(ERROR_REQUIRED_ARG_MISSING);
         return nullptr;
     }
-    const DataTypeHeader *header = recogniseFile(lock->path);
+    const DataTypeHeader *header = recogniseFile(lock->path, lock->examinedRegular);
     if (!header) return nullptr;
     auto *dataType = new (std::nothrow) DataType{};
     if (!dataType) {

@@ -36,6 +36,9 @@ struct DosLock {
     std::string path;
     int32_t mode = SHARED_LOCK;
     bool kept = false;  // owned by the platform (the program directory)
+    // Examine found a regular file here: who reads it next need not look
+    // again before opening it (the open descriptor is checked all the same).
+    bool examinedRegular = false;
 };
 
 inline BPTR toBptr(DosLock *lock) { return reinterpret_cast<BPTR>(lock); }

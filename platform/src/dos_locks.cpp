@@ -115,6 +115,7 @@ int32_t Examine(BPTR b, struct FileInfoBlock *fib) {
         return DOSFALSE;
     }
     std::memset(fib, 0, sizeof *fib);
+    lock->examinedRegular = S_ISREG(st.st_mode);
     bool root = lock->path == "/";
     fib->fib_DirEntryType = S_ISREG(st.st_mode) ? ST_FILE : !S_ISDIR(st.st_mode) ? ST_PIPEFILE : root ? ST_ROOT : ST_USERDIR;
     copyCut(fib->fib_FileName, FIB_NAME_SIZE, root ? "/" : lock->path.substr(lock->path.rfind('/') + 1));

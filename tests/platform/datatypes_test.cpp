@@ -135,6 +135,22 @@ TEST_F(Datatypes, FilesWithoutADatatype) {
     EXPECT_TRUE(readsOf(dir / "empty").empty());
 }
 
+// Examined as a file and then swapped for a FIFO before its type is read:
+// the open descriptor is checked, so it is refused at once, unread.
+TEST_F(Datatypes, AFileSwappedForAFifoAfterItWasExaminedIsRefusedWithoutWaiting) {
+    writeFile(dir / "swapped", kPpm);
+    BPTR lock = Lock((dir / "swapped").c_str(), SHARED_LOCK);
+    ASSERT_NE(lock, 0u);
+    FileInfoBlock fib;
+    ASSERT_EQ(Examine(lock, &fib), DOSTRUE);
+    ASSERT_LT(fib.fib_DirEntryType, 0);
+    std::filesystem::remove(dir / "swapped");
+    ASSERT_EQ(mkfifo((dir / "swapped").c_str(), 0666), 0);
+    EXPECT_EQ(ObtainDataTypeA(DTST_FILE, reinterpret_cast<APTR>(lock), nullptr), nullptr);
+    EXPECT_EQ(IoErr(), ERROR_OBJECT_WRONG_TYPE);
+    UnLock(lock);
+}
+
 TEST_F(Datatypes, AFileGoneOrUnreadableHasNone) {
     writeFile(dir / "gone", kPpm);
     BPTR lock = Lock((dir / "gone").c_str(), SHARED_LOCK);
