@@ -162,6 +162,8 @@ TEST_F(PopupOnXvfb, CtrlCCopiesASelectedTextAndLoadsPicturesWithoutOne) {
     server->pressKeys({XK_Alt_L, XK_Down});
     ASSERT_TRUE(popupBecomes(true));
     EXPECT_FALSE(windowNamed("Load files..."));
+    // Escape goes to the list once it has the keyboard.
+    ASSERT_TRUE(eventually([&] { return last("focus ") == "list"; })) << probe->output();
     server->pressKeys({XK_Escape});
     ASSERT_TRUE(popupBecomes(false));
 
