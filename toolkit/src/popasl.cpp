@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPixmap>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -24,11 +23,7 @@ namespace {
 // without a theme set.
 QIcon folderIcon(const QWidget &owner) {
     const QPalette palette = owner.palette();
-    // Drawn once per palette: a window holds a dozen of these buttons.
-    const QString key = QStringLiteral("kestrix-folder-%1").arg(palette.cacheKey());
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture)) return QIcon(picture);
-    picture = QPixmap(16, 16);
+    QPixmap picture(16, 16);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -38,7 +33,6 @@ QIcon folderIcon(const QWidget &owner) {
     p.setBrush(palette.color(QPalette::Highlight).lighter(150));
     p.drawPolygon(QPolygonF({{3.5, 7.5}, {15.5, 7.5}, {13.5, 13.5}, {1.5, 13.5}}));
     p.end();
-    QPixmapCache::insert(key, picture);
     return QIcon(picture);
 }
 
