@@ -222,6 +222,7 @@ List::List(const Description &desc)
     model_->titleFont = titles->font();
     if (desc.fixedHeight > 0) v->setFixedHeight(desc.fixedHeight);
     columnWidths_.resize(static_cast<size_t>(std::max(desc.columns - 1, 0)));
+    lastMeasured_.assign(columnWidths_.size(), {std::string(), -1});
     userWidths_.assign(columnWidths_.size(), 0);
     v->fitColumns = [this] { fitColumns(); };
     QObject::connect(titles, &QHeaderView::sectionResized, model_.get(), [this](int column, int, int width) {
@@ -456,8 +457,13 @@ void List::measure(void *entry) {
     // the bar.
     const int margins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
     const QFontMetrics metrics = v->fontMetrics();
+    if (const QFont font = v->font(); asciiAdvances_[' '] == 0 || font != asciiFont_) {
+        asciiFont_ = font;
+        // Fractional: rounding each of many narrow letters would fall short.
+        const QFontMetricsF exact(font, v);
+        for (int c = ' '; c < 127; ++c) asciiAdvances_[size_t(c)] = exact.horizontalAdvance(QChar(c));
+    }
     std::vector<int> &widths = entryWidths_[entry];
-    lastMeasured_.resize(columnWidths_.size(), {std::string(), -1});
     for (size_t c = 0; c < columnWidths_.size(); ++c) {
         auto &[lastText, lastWidth] = lastMeasured_[c];
         const char *text = texts[c] ? texts[c] : "";
@@ -471,14 +477,9 @@ void List::measure(void *entry) {
     }
 }
 
-int List::textWidth(const QFontMetrics &metrics, const char *text) {
-    const QFont font = view()->font();
-    if (asciiAdvances_[' '] == 0 || font != asciiFont_) {
-        asciiFont_ = font;
-        // Fractional: rounding each of many narrow letters would fall short.
-        const QFontMetricsF exact(font, view());
-        for (int c = ' '; c < 127; ++c) asciiAdvances_[size_t(c)] = exact.horizontalAdvance(QChar(c));
-    }
+// The text's width in the font of metrics, from the letter advances measure
+// keeps where the text is ASCII.
+int List::textWidth(const QFontMetrics &metrics, const char *text) const {
     qreal width = 0;
     for (const char *p = text; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);

@@ -122,6 +122,7 @@ private:
     void removeRows(const std::vector<long> &rows);
     void userSelectionChanged();
     void measure(void *entry);
+    int textWidth(const QFontMetrics &metrics, const char *text) const;
     void forget(void *entry);
     void fitColumns();
 
@@ -150,7 +151,6 @@ private:
     // cost most of a long drop).
     QFont asciiFont_;
     std::array<qreal, 128> asciiAdvances_{};
-    int textWidth(const QFontMetrics &metrics, const char *text);
     std::vector<int> userWidths_;            // set by dragging a title's edge; 0 if not
     bool fitting_ = false;
 };
