@@ -31,7 +31,6 @@ std::string formatCount(const char *format, long count) {
     return text;
 }
 
-
 // The entries in list order, each shown and run; the number gone through.
 long runEntries(PageFrame &frame, long total, int32_t asynchrone, mui::String *str_Cmp, const BatchJob &job) {
     mui::PacedShowing paced({str_Cmp, frame.lamp, frame.context().win}, kShownEvery);

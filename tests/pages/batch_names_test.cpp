@@ -88,6 +88,17 @@ protected:
         QAbstractItemModel *model = f.list->tableView()->model();
         return model->data(model->index(row, column)).toString().toStdString();
     }
+    // Each text shown that begins with prefix names a dropped file as the
+    // list shows it, and first was shown among them.
+    static void expectShownNames(const std::vector<QString> &shown, const QString &prefix, const QString &first) {
+        for (const QString &text : shown) {
+            if (!text.startsWith(prefix)) continue;
+            EXPECT_TRUE(std::any_of(dropped().begin(), dropped().end(),
+                                    [&](const Dropped &d) { return text == prefix + d.shownName + "..."; }))
+                << text.toStdString();
+        }
+        EXPECT_NE(std::find(shown.begin(), shown.end(), prefix + first + "..."), shown.end());
+    }
 };
 
 TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
@@ -119,15 +130,7 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
         EXPECT_EQ(shownCell(f, int(row), 2), (QString::fromStdString(dir.path()) + "/" + d.shownFolder + "/").toStdString());
     }
     // Each name it showed, as the list shows it; the first one at least.
-    for (const QString &text : statusShown) {
-        if (!text.startsWith("Get datatype picture for: ")) continue;
-        EXPECT_TRUE(std::any_of(dropped().begin(), dropped().end(),
-                                [&](const Dropped &d) { return text == "Get datatype picture for: " + d.shownName + "..."; }))
-            << text.toStdString();
-    }
-    EXPECT_NE(std::find(statusShown.begin(), statusShown.end(),
-                        "Get datatype picture for: " + dropped().front().shownName + "..."),
-              statusShown.end());
+    expectShownNames(statusShown, "Get datatype picture for: ", dropped().front().shownName);
 
     // The batch: the tool gets each name's bytes, and writes beside it.
     // (Without a comment wrjpgcom would wait for one typed into its console.)
@@ -159,16 +162,9 @@ TEST_P(BatchNames, TheToolGetsTheBytesThatWereDropped) {
             EXPECT_EQ(test_support::readFile(paths[i] + page.output).substr(0, 2), page.outputStart) << "written beside it";
         }
     }
-    // Each entry it showed, by its name as the list shows it.
-    for (const QString &text : batchShown) {
-        if (!text.startsWith("Processing: ")) continue;
-        EXPECT_TRUE(std::any_of(dropped().begin(), dropped().end(),
-                                [&](const Dropped &d) { return text == "Processing: " + d.shownName + "..."; }))
-            << text.toStdString();
-    }
-    EXPECT_NE(std::find(batchShown.begin(), batchShown.end(),
-                        QString::fromStdString("Processing: " + shownCell(f, 0, 0) + "...")),
-              batchShown.end());
+    // Each entry it showed, by its name as the list shows it; the first
+    // entry's at least.
+    expectShownNames(batchShown, "Processing: ", QString::fromStdString(shownCell(f, 0, 0)));
     for (const auto &file : fs::directory_iterator(dir / "pics"))
         EXPECT_EQ(file.path().filename().string().find("\xef\xbf\xbd"), std::string::npos) << "no name made up";
 }
