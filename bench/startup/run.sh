@@ -33,26 +33,14 @@ build=${2:-$root/build-bench}
 bench_build "$build" kestrix startup_minimal_window startup_window_watch
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrix-startup-XXXXXX")
-xvfb=
-cleanup() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/bench/xvfb.sh"
+trap 'bench_xvfb_stop; rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
-
-# Xvfb picks a free display and writes its number once it takes clients.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-read -r display <"$work/display" || true
-[ -n "${display:-}" ] || { echo "bench/startup: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+bench_xvfb_start "$work"
 mkdir -m 700 "$work/runtime" "$work/config"
-export DISPLAY=":$display" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+# Both programs choose their platform as a user's would: xcb, on this display.
+unset QT_QPA_PLATFORM
 
 watch="$build/bench/startup/startup_window_watch"
 kestrix="$build/kestrix"
